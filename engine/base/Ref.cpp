@@ -1,0 +1,43 @@
+#include "base/Ref.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace eng {
+
+Ref::Ref() = default;
+Ref::~Ref() = default;
+
+void Ref::retain() {
+    assert(_referenceCount > 0);
+    ++_referenceCount;
+}
+
+void Ref::release() {
+    assert(_referenceCount > 0);
+    if (--_referenceCount == 0) delete this;
+}
+
+Ref* Ref::autorelease() {
+    AutoreleasePool::getInstance()->addObject(this);
+    return this;
+}
+
+AutoreleasePool* AutoreleasePool::getInstance() {
+    static AutoreleasePool* pool = new AutoreleasePool();
+    return pool;
+}
+
+void AutoreleasePool::addObject(Ref* object) { _objects.push_back(object); }
+
+void AutoreleasePool::clear() {
+    std::vector<Ref*> objects;
+    objects.swap(_objects);
+    for (Ref* o : objects) o->release();
+}
+
+bool AutoreleasePool::contains(const Ref* object) const {
+    return std::find(_objects.begin(), _objects.end(), object) != _objects.end();
+}
+
+}  // namespace eng

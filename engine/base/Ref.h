@@ -1,0 +1,63 @@
+// Reference counting with a per-frame autorelease pool.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace eng {
+
+// Base of every engine object that is shared by pointer. A new object has a
+// count of 1 owned by its creator; `autorelease` hands that reference to the
+// pool, which releases it when the pool is drained (once per frame).
+class Ref {
+public:
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+    virtual ~Ref();
+
+    void retain();
+    void release();
+    Ref* autorelease();
+    unsigned int getReferenceCount() const { return _referenceCount; }
+
+protected:
+    Ref();
+
+private:
+    unsigned int _referenceCount = 1;
+};
+
+// Holds autoreleased objects until `clear`. The director drains the shared
+// pool at the end of every frame; tests may drain it by hand.
+class AutoreleasePool {
+public:
+    static AutoreleasePool* getInstance();
+    void addObject(Ref* object);
+    // Releases every object added so far. Objects autoreleased while the pool
+    // is being drained are kept for the next drain.
+    void clear();
+    bool contains(const Ref* object) const;
+    std::size_t size() const { return _objects.size(); }
+
+private:
+    std::vector<Ref*> _objects;
+};
+
+// Retains `p` (may be null) and releases what `slot` held.
+template <typename T>
+void safeAssign(T*& slot, T* p) {
+    if (slot == p) return;
+    if (p) p->retain();
+    if (slot) slot->release();
+    slot = p;
+}
+
+template <typename T>
+void safeRelease(T*& slot) {
+    if (slot) {
+        slot->release();
+        slot = nullptr;
+    }
+}
+
+}  // namespace eng

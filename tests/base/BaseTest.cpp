@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "base/Geometry.h"
+#include "base/Log.h"
+#include "base/MainThreadQueue.h"
+#include "base/Ref.h"
+#include "base/Value.h"
+#include "base/Vector.h"
+
+using namespace eng;
+
+namespace {
+struct Counted : Ref {
+    static int alive;
+    Counted() { ++alive; }
+    ~Counted() override { --alive; }
+};
+int Counted::alive = 0;
+}  // namespace
+
+TEST(Ref, AutoreleasePoolReleasesOnDrain) {
+    auto* obj = new Counted();
+    obj->autorelease();
+    obj->retain();  // an owner keeps it past the drain
+    AutoreleasePool::getInstance()->clear();
+    EXPECT_EQ(obj->getReferenceCount(), 1u);
+    EXPECT_EQ(Counted::alive, 1);
+    obj->release();
+    EXPECT_EQ(Counted::alive, 0);
+}
+
+TEST(Vector, RetainsOnAppendAndReleasesOnErase) {
+    auto* a = new Counted();
+    auto* b = new Counted();
+    {
+        Vector<Counted*> v;
+        v.pushBack(a);
+        v.pushBack(b);
+        EXPECT_EQ(a->getReferenceCount(), 2u);
+        Vector<Counted*> copy = v;
+        EXPECT_EQ(a->getReferenceCount(), 3u);
+        copy.eraseObject(a);
+        EXPECT_EQ(a->getReferenceCount(), 2u);
+        EXPECT_FALSE(copy.eraseObject(a));
+        a->release();
+        b->release();
+        EXPECT_EQ(Counted::alive, 2);  // the vectors still hold them
+    }
+    EXPECT_EQ(Counted::alive, 0);
+}
+
+TEST(Geometry, TransformConcatAndInverse) {
+    AffineTransform move = AffineTransform::make(1, 0, 0, 1, 10, 5);
+    AffineTransform scale = AffineTransform::make(2, 0, 0, 3, 0, 0);
+    AffineTransform both = move.concat(scale);  // scale, then move
+    EXPECT_TRUE(both.apply(Vec2(1, 1)).fuzzyEquals(Vec2(12, 8), 1e-5f));
+    EXPECT_TRUE(both.inverse().apply(Vec2(12, 8)).fuzzyEquals(Vec2(1, 1), 1e-5f));
+    Rect box = both.apply(Rect(0, 0, 1, 1));
+    EXPECT_EQ(box, Rect(10, 5, 2, 3));
+}
+
+TEST(Value, ConversionsAndDescription) {
+    struct Case {
+        Value v;
+        int i;
+        std::string s;
+    } cases[] = {
+        {Value(7), 7, "7"},
+        {Value(2.5), 2, "2.5"},
+        {Value("42x"), 42, "42x"},
+        {Value(true), 1, "true"},
+        {Value(), 0, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.v.asInt(), c.i);
+        EXPECT_EQ(c.v.asString(), c.s);
+    }
+    ValueMap m{{"k", Value("v")}, {"n", Value(ValueVector{Value(1), Value(2)})}};
+    std::string text = Value(m).getDescription();
+    EXPECT_NE(text.find("\"k\": \"v\""), std::string::npos);
+    EXPECT_TRUE(Value(3).asValueMap().empty());
+}
+
+TEST(Log, CaptureCollectsFormattedLines) {
+    LogCapture capture;
+    log("open db failed ,error :%d ,cause: %s ", 14, "unable to open");
+    EXPECT_TRUE(capture.contains("error :14 ,cause: unable to open "));
+}
+
+TEST(MainThreadQueue, WorkFromThreadsRunsInOrderOnDrain) {
+    auto* q = MainThreadQueue::getInstance();
+    q->discardPending();
+    std::vector<int> seen;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 100; ++i) q->post([&seen, t] { seen.push_back(t); });
+        });
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(q->runPending(), 400u);
+    EXPECT_EQ(seen.size(), 400u);
+    q->post([&] { q->post([&] { seen.push_back(99); }); });
+    EXPECT_EQ(q->runPending(), 1u);  // work posted while draining waits
+    EXPECT_EQ(q->runPending(), 1u);
+    EXPECT_EQ(seen.back(), 99);
+}
