@@ -1,0 +1,6 @@
+#include "GameRecord.h"
+
+GameRecord* GameRecord::shared() {
+    static GameRecord* record = new GameRecord();
+    return record;
+}

@@ -1,0 +1,262 @@
+#include "SqliteHelper.h"
+
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "GbkText.h"
+#include "Tools.h"
+#include "base/Log.h"
+#include "platform/FileUtils.h"
+
+SqliteHelper* SqliteHelper::m_sqlitehelper = nullptr;
+
+namespace {
+
+// Column 0 of a result row as text; a NULL value reads as empty text.
+const char* firstValue(int count, char** values) {
+    return (count > 0 && values && values[0]) ? values[0] : "";
+}
+
+}  // namespace
+
+SqliteHelper::SqliteHelper() : m_db(nullptr), m_errmsg(nullptr) {}
+
+SqliteHelper* SqliteHelper::shareDB() {
+    if (!m_sqlitehelper) m_sqlitehelper = new SqliteHelper();
+    return m_sqlitehelper;
+}
+
+const char* SqliteHelper::errorText() const { return m_errmsg ? m_errmsg : ""; }
+
+int SqliteHelper::exec(const std::string& sql, RowCallback cb, void* arg) {
+    if (m_errmsg) {
+        sqlite3_free(m_errmsg);
+        m_errmsg = nullptr;
+    }
+    return sqlite3_exec(m_db, sql.c_str(), cb, arg, &m_errmsg);
+}
+
+bool SqliteHelper::createDb(const char* name) {
+    if (m_errmsg) sqlite3_free(m_errmsg);
+    m_errmsg = nullptr;
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+    std::string path = eng::FileUtils::getInstance()->getWritablePath() + (name ? name : "");
+    eng::log("%s", path.c_str());
+    m_result = sqlite3_open(path.c_str(), &m_db);
+    if (m_result != SQLITE_OK) {
+        eng::log("open db failed ,error :%d ,cause: %s ", m_result,
+                 m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(m_result));
+        return false;
+    }
+    return true;
+}
+
+int SqliteHelper::isExisted(void* arg, int count, char** values, char**) {
+    bool* flag = static_cast<bool*>(arg);
+    *flag = firstValue(count, values)[0] != '0';
+    return 0;
+}
+
+bool SqliteHelper::isTableExisted(std::string name) {
+    bool existed = false;
+    exec("select count(type) from sqlite_master where type='table' and name='" + name + "'",
+         &SqliteHelper::isExisted, &existed);
+    return existed;
+}
+
+bool SqliteHelper::createTable(std::string sql, std::string name) {
+    if (isTableExisted(name)) return false;
+    m_result = exec(sql, nullptr, nullptr);
+    if (m_result != SQLITE_OK) {
+        eng::log("create table failed,error :%d,cause :%s\n", m_result, errorText());
+        return false;
+    }
+    return true;
+}
+
+bool SqliteHelper::plainExecute(const std::string& sql, const char* failureLog) {
+    m_result = exec(sql, nullptr, nullptr);
+    if (m_result != SQLITE_OK) {
+        eng::log(failureLog, m_result, errorText());
+        return false;
+    }
+    return true;
+}
+
+bool SqliteHelper::insertData(std::string sql) {
+    return plainExecute(sql, "insert failed,error :%d,cause :%s");
+}
+
+bool SqliteHelper::deleteData(std::string sql) {
+    return plainExecute(sql, "delete failed,error :%d,cause :%s");
+}
+
+bool SqliteHelper::updateData(std::string sql) {
+    return plainExecute(sql, "update failed,error :%d,cause :%s");
+}
+
+// --- one-value queries -----------------------------------------------------
+
+bool SqliteHelper::oneValue(const std::string& sql, RowCallback cb, void* arg) {
+    m_result = exec(sql, cb, arg);
+    if (m_result != SQLITE_OK) {
+        eng::log("get failed,error :%d,cause :%s", m_result, errorText());
+        return false;
+    }
+    return true;
+}
+
+#define TORVANE_INT_CALLBACK(callback, setter)                                  \
+    int SqliteHelper::callback(void*, int count, char** values, char**) {       \
+        GameRecord::shared()->setter(std::atoi(firstValue(count, values)));     \
+        return 0;                                                               \
+    }
+
+TORVANE_INT_CALLBACK(loadRecord, setNowLevel)
+TORVANE_INT_CALLBACK(achieveNum, setAchieveNum)
+TORVANE_INT_CALLBACK(needExperience, setExperience)
+TORVANE_INT_CALLBACK(otherLightning, setOtherLightning)
+TORVANE_INT_CALLBACK(fixedLightning, setFixedLightning)
+TORVANE_INT_CALLBACK(highestScore, setHighestScore)
+TORVANE_INT_CALLBACK(readCardsMatrixFlag, setReadCardsMatrixFlag)
+TORVANE_INT_CALLBACK(NewGuideFlag, setNewGuideFlag)
+TORVANE_INT_CALLBACK(MusicSwitch, setMusicSwitch)
+TORVANE_INT_CALLBACK(SoundSwitch, setSoundSwitch)
+TORVANE_INT_CALLBACK(nowLevelScore, setNowLevelScore)
+TORVANE_INT_CALLBACK(nowLevelTurn, setNowLevelTurn)
+
+#undef TORVANE_INT_CALLBACK
+
+int SqliteHelper::lastLohinTime(void*, int count, char** values, char**) {
+    GameRecord::shared()->setLastLoginDate(firstValue(count, values));
+    return 0;
+}
+
+bool SqliteHelper::getlevelData(std::string sql, void* arg) {
+    return oneValue(sql, &SqliteHelper::loadRecord, arg);
+}
+bool SqliteHelper::getAchieveNum(std::string sql) {
+    return oneValue(sql, &SqliteHelper::achieveNum, nullptr);
+}
+bool SqliteHelper::getExperience(std::string sql) {
+    return oneValue(sql, &SqliteHelper::needExperience, nullptr);
+}
+bool SqliteHelper::getOtherLightning(std::string sql) {
+    return oneValue(sql, &SqliteHelper::otherLightning, nullptr);
+}
+bool SqliteHelper::getFixedLightning(std::string sql) {
+    return oneValue(sql, &SqliteHelper::fixedLightning, nullptr);
+}
+bool SqliteHelper::getLastLoginTime(std::string sql) {
+    return oneValue(sql, &SqliteHelper::lastLohinTime, nullptr);
+}
+bool SqliteHelper::getHighestScore(std::string sql) {
+    return oneValue(sql, &SqliteHelper::highestScore, nullptr);
+}
+bool SqliteHelper::getReadCardsMatrixFlag(std::string sql) {
+    return oneValue(sql, &SqliteHelper::readCardsMatrixFlag, nullptr);
+}
+bool SqliteHelper::getNewGuideFlag(std::string sql) {
+    return oneValue(sql, &SqliteHelper::NewGuideFlag, nullptr);
+}
+bool SqliteHelper::getMusicSwitch(std::string sql) {
+    return oneValue(sql, &SqliteHelper::MusicSwitch, nullptr);
+}
+bool SqliteHelper::getSoundSwitch(std::string sql) {
+    return oneValue(sql, &SqliteHelper::SoundSwitch, nullptr);
+}
+bool SqliteHelper::getNowLevelScore(std::string sql) {
+    return oneValue(sql, &SqliteHelper::nowLevelScore, nullptr);
+}
+bool SqliteHelper::getNowLevelTurn(std::string sql) {
+    return oneValue(sql, &SqliteHelper::nowLevelTurn, nullptr);
+}
+
+// --- row loaders -----------------------------------------------------------
+
+bool SqliteHelper::loadRows(const std::string& sql, std::size_t rowCount, RowTable& target) {
+    sqlite3_stmt* stmt = nullptr;
+    m_result = sqlite3_prepare(m_db, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr);
+    if (m_result != SQLITE_OK) {
+        if (stmt) sqlite3_finalize(stmt);
+        return false;
+    }
+    m_result = sqlite3_step(stmt);
+    const int columns = sqlite3_column_count(stmt);
+    RowTable rows(rowCount);
+    std::size_t k = 0;
+    while (m_result == SQLITE_ROW) {
+        if (k == rowCount) {
+            eng::log("rows beyond %d ignored: %s", static_cast<int>(rowCount), sql.c_str());
+            m_result = SQLITE_DONE;
+            break;
+        }
+        std::vector<std::string>& row = rows[k];
+        row.resize(static_cast<std::size_t>(columns));
+        for (int c = 0; c < columns; ++c) {
+            const unsigned char* text = sqlite3_column_text(stmt, c);
+            row[static_cast<std::size_t>(c)] =
+                text ? Tools::u2a(reinterpret_cast<const char*>(text)) : std::string();
+        }
+        m_result = sqlite3_step(stmt);
+        ++k;
+    }
+    if (m_result != SQLITE_DONE) {
+        // A step that failed part-way: keep the previous table whole.
+        eng::log("get failed,error :%d,cause :%s", m_result, sqlite3_errmsg(m_db));
+        sqlite3_finalize(stmt);
+        return false;
+    }
+    sqlite3_finalize(stmt);
+    target = rows;
+    return true;
+}
+
+bool SqliteHelper::getAllLevels(std::string sql) {
+    return loadRows(sql, 53, GameRecord::shared()->allLevels);
+}
+bool SqliteHelper::getAllHeros(std::string sql) {
+    return loadRows(sql, 18, GameRecord::shared()->allHeros);
+}
+bool SqliteHelper::getWarHeros(std::string sql) {
+    return loadRows(sql, 3, GameRecord::shared()->warHeros);
+}
+bool SqliteHelper::getUnlockMode(std::string sql) {
+    return loadRows(sql, 18, GameRecord::shared()->unlockMode);
+}
+bool SqliteHelper::getAchieves(std::string sql) {
+    return loadRows(sql, 35, GameRecord::shared()->achieves);
+}
+bool SqliteHelper::getAllCardsMatrix(std::string sql) {
+    return loadRows(sql, 56, GameRecord::shared()->cardsMatrix);
+}
+
+// --- transactions ----------------------------------------------------------
+
+int SqliteHelper::beginTransaction() {
+    int r = exec("begin transaction", nullptr, nullptr);
+    if (r != SQLITE_OK) eng::log(gbk::LOG_BEGIN_FAILED, r, errorText());
+    return r;
+}
+
+int SqliteHelper::endTransaction(int r) {
+    int code;
+    if (r == SQLITE_OK) {
+        code = exec("commit transaction", nullptr, nullptr);
+        if (code != SQLITE_OK) {
+            eng::log(gbk::LOG_COMMIT_FAILED, code, errorText());
+            // A commit that failed (a busy file, say) leaves the transaction
+            // open; end it so later statements do not join it.
+            if (!sqlite3_get_autocommit(m_db)) exec("rollback transaction", nullptr, nullptr);
+        }
+    } else {
+        code = exec("rollback transaction", nullptr, nullptr);
+        if (code != SQLITE_OK) eng::log(gbk::LOG_ROLLBACK_FAILED, code, errorText());
+    }
+    return code;
+}

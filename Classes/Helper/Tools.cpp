@@ -1,0 +1,110 @@
+#include "Tools.h"
+
+#include <iconv.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "base/Log.h"
+
+namespace {
+
+bool isAscii(const char* text, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+    }
+    return true;
+}
+
+// Shared body of u2a and a2u.
+std::string convertText(const char* from, const char* to, const char* text) {
+    if (!text) return std::string();
+    const std::size_t n = std::strlen(text);
+    // ASCII is the same in GBK and UTF-8; most cells are numbers and picture
+    // names, so they skip the converter.
+    if (isAscii(text, n)) return std::string(text, n);
+    std::vector<char> in(text, text + n + 1);
+    std::vector<char> out(2 * (n + 1));
+    if (Tools::code_convert(const_cast<char*>(from), const_cast<char*>(to), in.data(),
+                            static_cast<unsigned>(n), out.data(),
+                            static_cast<unsigned>(out.size())) != 0) {
+        return std::string();
+    }
+    return std::string(out.data());
+}
+
+bool isGbkLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+
+}  // namespace
+
+int Tools::code_convert(char* from_charset, char* to_charset, char* in, unsigned in_len, char* out,
+                        unsigned out_len) {
+    std::memset(out, 0, out_len);
+    iconv_t cd = iconv_open(to_charset, from_charset);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return -1;
+    char* inPtr = in;
+    char* outPtr = out;
+    std::size_t inLeft = in_len;
+    std::size_t outLeft = out_len;
+    if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) {
+        iconv_close(cd);
+        return -1;
+    }
+    iconv_close(cd);
+    return 0;
+}
+
+std::string Tools::u2a(const char* text) { return convertText("utf-8", "gbk", text); }
+
+std::string Tools::a2u(const char* text) { return convertText("gbk", "utf-8", text); }
+
+std::string Tools::lineFeed(std::string text, int width) {
+    eng::log("%d", static_cast<int>(text.size()));
+    if (width <= 0) return text;
+    const std::size_t len = text.size();
+    const std::size_t w = static_cast<std::size_t>(width);
+    std::vector<std::string> pieces;
+    std::size_t pos = 0;
+    while (true) {
+        if (pos + w > len) {
+            pieces.push_back(text.substr(pos));
+            break;
+        }
+        // The longest run of whole characters that fits the width; at least
+        // one character, so a width of 1 still moves on.
+        std::size_t end = pos;
+        while (end < len) {
+            std::size_t step =
+                (isGbkLead(static_cast<unsigned char>(text[end])) && end + 1 < len) ? 2 : 1;
+            if (end - pos + step > w) {
+                if (end == pos) end += step;
+                break;
+            }
+            end += step;
+        }
+        pieces.push_back(text.substr(pos, end - pos));
+        pos = end;
+    }
+    std::string result;
+    for (const std::string& piece : pieces) {
+        result += piece;
+        result += "\n";
+    }
+    result.pop_back();
+    return result;
+}
+
+std::string Tools::getcurrTime() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    eng::log("year = %d", local.tm_year + 1900);
+    char buffer[32];
+    std::memset(buffer, 0, sizeof buffer);
+    std::snprintf(buffer, sizeof buffer, "%d%02d%02d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday);
+    eng::log("%s", buffer);
+    return std::string(buffer);
+}
