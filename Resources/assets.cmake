@@ -20,6 +20,7 @@ if(NOT TORVANE_CJK_FONT)
 endif()
 
 set(_assets_dir ${CMAKE_CURRENT_SOURCE_DIR}/assets)
+set(TORVANE_ASSET_MANIFEST_DIR ${_assets_dir} CACHE INTERNAL "Where the asset manifests are")
 file(GLOB _asset_manifests CONFIGURE_DEPENDS ${_assets_dir}/manifest*.txt)
 set(_assets_stamp ${CMAKE_CURRENT_BINARY_DIR}/assets.stamp)
 add_custom_command(
@@ -42,7 +43,7 @@ function(_torvane_assets_test_setup)
   if(TARGET assets_tests)
     target_compile_definitions(assets_tests PRIVATE
       TORVANE_ASSETGEN="$<TARGET_FILE:torvane_assetgen>"
-      TORVANE_ASSET_MANIFESTS="${_assets_dir}")
+      TORVANE_ASSET_MANIFESTS="${TORVANE_ASSET_MANIFEST_DIR}")
     target_link_libraries(assets_tests PRIVATE PkgConfig::SDL2_IMAGE PkgConfig::SDL2_MIXER PkgConfig::PUGIXML)
     add_dependencies(assets_tests torvane_assetgen)
   endif()

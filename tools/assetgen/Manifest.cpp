@@ -116,14 +116,15 @@ void parseManifest(const std::string& text, const std::string& file,
     }
 }
 
-std::string swapPartner(const std::string& path) {
-    std::string stem = path.substr(0, path.size() - 4);
+std::string swapPartner(const PictureEntry& e) {
+    std::string stem = e.path.substr(0, e.path.size() - 4);
     auto endsWith = [&](const std::string& s) {
         return stem.size() > s.size() && stem.compare(stem.size() - s.size(), s.size(), s) == 0;
     };
     if (endsWith("_p")) return stem.substr(0, stem.size() - 2) + ".png";
     if (endsWith("_light")) return stem.substr(0, stem.size() - 6) + ".png";
-    if (endsWith("_2")) return stem.substr(0, stem.size() - 2) + "_1.png";
+    if (endsWith("_2") && (e.style == "pressed" || e.style == "lit"))
+        return stem.substr(0, stem.size() - 2) + "_1.png";
     return {};
 }
 
@@ -147,7 +148,7 @@ void checkEntries(const std::vector<PictureEntry>& entries, std::vector<std::str
         byPath[e.path] = &e;
     }
     for (const auto& e : entries) {
-        std::string partner = swapPartner(e.path);
+        std::string partner = swapPartner(e);
         if (partner.empty()) continue;
         auto it = byPath.find(partner);
         if (it == byPath.end()) continue;

@@ -32,9 +32,9 @@ void parseManifest(const std::string& text, const std::string& file,
 void checkEntries(const std::vector<PictureEntry>& entries, std::vector<std::string>& errors);
 
 // The path of the picture this one swaps with, by name: "x_p.png" and
-// "x_light.png" go with "x.png", "x_2.png" goes with "x_1.png". Empty when the
-// name carries no such suffix.
-std::string swapPartner(const std::string& path);
+// "x_light.png" go with "x.png", and a pressed or lit "x_2.png" goes with
+// "x_1.png". Empty when the entry is no such variant.
+std::string swapPartner(const PictureEntry& e);
 
 constexpr int kMinSize = 1;
 constexpr int kMaxSize = 2048;
