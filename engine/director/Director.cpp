@@ -1,0 +1,155 @@
+#include "director/Director.h"
+
+#include "actions/ActionManager.h"
+#include "base/MainThreadQueue.h"
+#include "base/Ref.h"
+#include "director/GLView.h"
+#include "director/Renderer.h"
+#include "input/EventDispatcher.h"
+#include "scene/Scene.h"
+#include "scene/Sprite.h"
+#include "scene/Texture2D.h"
+#include "scheduler/Scheduler.h"
+
+namespace eng {
+
+Director* Director::getInstance() {
+    static Director* instance = new Director();
+    return instance;
+}
+
+Director::Director()
+    : _scheduler(new Scheduler()),
+      _actionManager(new ActionManager()),
+      _eventDispatcher(new EventDispatcher()),
+      _textureCache(new TextureCache()) {}
+
+void Director::reset() {
+    _eventDispatcher->clearActiveTouch();
+    if (_runningScene) {
+        Scene* old = _runningScene;
+        _runningScene = nullptr;
+        if (old->isRunning()) {
+            old->onExitTransitionDidStart();
+            old->onExit();
+        }
+        old->cleanup();
+        old->release();
+    }
+    safeRelease(_nextScene);
+    _actionManager->removeAllActions();
+    _scheduler->unscheduleAll();
+    _scheduler->setGlobalPaused(false);
+    _scheduler->setTimeScale(1);
+    _eventDispatcher->removeAllEventListeners();
+    SpriteFrameCache::getInstance()->removeAllSpriteFrames();
+    safeRelease(_view);
+    _renderer = nullptr;
+    _inputHook = nullptr;
+    _designSize = Size(1080, 1920);
+    _contentScaleFactor = 1;
+    _animationInterval = 1.0 / 60;
+    _animationRunning = true;
+    _endRequested = false;
+    _totalFrames = 0;
+    _totalTime = 0;
+    _deltaTime = 0;
+    // Releasing pooled objects can autorelease others (listeners of
+    // destroyed nodes); drain until it stays empty.
+    for (int i = 0; i < 16 && AutoreleasePool::getInstance()->size() > 0; ++i) AutoreleasePool::getInstance()->clear();
+    _textureCache->removeAllTextures();
+}
+
+// ---- scenes ------------------------------------------------------------------------
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) return;
+    if (_runningScene) {
+        replaceScene(scene);
+        return;
+    }
+    scene->retain();
+    _runningScene = scene;
+    scene->onEnter();
+    scene->onEnterTransitionDidFinish();
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) return;
+    if (!_runningScene) {
+        runWithScene(scene);
+        return;
+    }
+    if (scene == _runningScene) return;
+    safeAssign(_nextScene, scene);
+}
+
+void Director::switchScene() {
+    Scene* next = _nextScene;
+    _nextScene = nullptr;
+    Scene* old = _runningScene;
+    _runningScene = nullptr;
+    if (old) {
+        old->onExitTransitionDidStart();
+        old->onExit();
+        old->cleanup();
+        old->release();  // usually destroys it
+    }
+    _runningScene = next;  // keeps the reference taken by replaceScene
+    next->onEnter();
+    next->onEnterTransitionDidFinish();
+}
+
+// ---- sizes ---------------------------------------------------------------------------
+
+void Director::setOpenGLView(GLView* view) { safeAssign(_view, view); }
+
+Size Director::getWinSize() const { return _view ? _view->getDesignResolutionSize() : _designSize; }
+
+Size Director::getVisibleSize() const { return _view ? _view->getVisibleSize() : _designSize; }
+
+Vec2 Director::getVisibleOrigin() const { return _view ? _view->getVisibleOrigin() : Vec2(0, 0); }
+
+void Director::purgeCachedData() { _textureCache->removeUnusedTextures(); }
+
+// ---- frame ---------------------------------------------------------------------------
+
+// One frame, in this order:
+//   1. input: the host's input hook (window events, touches, keys);
+//   2. per-node update(dt) calls, then timers (Scheduler::update);
+//   3. actions (ActionManager::update);
+//   4. work posted to the MainThreadQueue;
+//   5. the scene switch requested by replaceScene, if any;
+//   6. drawing (drawScene), when a renderer is set;
+//   7. the autorelease pool drain.
+// A stopped loop (stopAnimation) runs only 1, 4 and 7.
+void Director::mainLoop(float dt) {
+    if (!_animationRunning) {
+        if (_inputHook) _inputHook();
+        MainThreadQueue::getInstance()->runPending();
+        AutoreleasePool::getInstance()->clear();
+        return;
+    }
+    if (dt < 0) dt = 0;
+    ++_totalFrames;
+    _totalTime += dt;
+    _deltaTime = dt;
+    _scheduler->beginFrame();
+
+    if (_inputHook) _inputHook();
+    _scheduler->update(dt);
+    _actionManager->update(dt);
+    MainThreadQueue::getInstance()->runPending();
+    if (_nextScene) switchScene();
+    drawScene();
+    AutoreleasePool::getInstance()->clear();
+}
+
+void Director::drawScene() {
+    if (!_renderer) return;
+    _renderer->beginFrame();
+    if (_runningScene) _runningScene->visit(_renderer, AffineTransform::identity(), Color4B(255, 255, 255, 255));
+    _renderer->endFrame();
+}
+
+}  // namespace eng

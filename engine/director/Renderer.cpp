@@ -1,0 +1,7 @@
+#include "director/Renderer.h"
+
+namespace eng {
+
+Renderer::~Renderer() = default;
+
+}  // namespace eng

@@ -1,0 +1,27 @@
+// Everything a game needs from the engine, in one include.
+#pragma once
+
+#include "base/Geometry.h"
+#include "base/Log.h"
+#include "base/MainThreadQueue.h"
+#include "base/Ref.h"
+#include "base/Value.h"
+#include "base/Vector.h"
+#include "platform/FileUtils.h"
+
+#include "actions/Action.h"
+#include "actions/ActionManager.h"
+#include "director/Director.h"
+#include "director/GLView.h"
+#include "director/Renderer.h"
+#include "input/Event.h"
+#include "input/EventDispatcher.h"
+#include "input/EventListener.h"
+#include "input/KeyCode.h"
+#include "input/Touch.h"
+#include "scene/Layer.h"
+#include "scene/Node.h"
+#include "scene/Scene.h"
+#include "scene/Sprite.h"
+#include "scene/Texture2D.h"
+#include "scheduler/Scheduler.h"

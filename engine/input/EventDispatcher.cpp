@@ -1,0 +1,268 @@
+#include "input/EventDispatcher.h"
+
+#include <algorithm>
+
+#include "base/Log.h"
+#include "director/Director.h"
+#include "input/Touch.h"
+#include "scene/Node.h"
+#include "scene/Scene.h"
+
+namespace eng {
+
+EventDispatcher::EventDispatcher() = default;
+
+EventDispatcher::~EventDispatcher() {
+    clearActiveTouch();
+    for (EventListener* l : _listeners) {
+        l->_registered = false;
+        l->release();
+    }
+}
+
+void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
+    if (!listener || !node || listener->_registered) return;
+    listener->retain();
+    listener->_registered = true;
+    listener->_node = node;
+    listener->_fixedPriority = 0;
+    listener->_order = _nextOrder++;
+    node->adjustListenerCount(1);
+    _listeners.push_back(listener);
+}
+
+void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority) {
+    if (!listener || listener->_registered || priority == 0) return;
+    listener->retain();
+    listener->_registered = true;
+    listener->_node = nullptr;
+    listener->_fixedPriority = priority;
+    listener->_order = _nextOrder++;
+    _listeners.push_back(listener);
+}
+
+void EventDispatcher::drop(EventListener* l) {
+    l->_registered = false;
+    if (l->_node) l->_node->adjustListenerCount(-1);
+    l->_node = nullptr;
+    // Deferred: the caller may still hold the pointer for the rest of the frame.
+    l->autorelease();
+}
+
+void EventDispatcher::removeEventListener(EventListener* listener) {
+    if (!listener) return;
+    // Compare addresses only: the pointer may be stale.
+    auto it = std::find(_listeners.begin(), _listeners.end(), listener);
+    if (it == _listeners.end()) return;
+    _listeners.erase(it);
+    drop(listener);
+}
+
+void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) {
+    if (!node) return;
+    if (node->getListenerCount() > 0) {
+        std::vector<EventListener*> keep;
+        keep.reserve(_listeners.size());
+        std::vector<EventListener*> gone;
+        for (EventListener* l : _listeners) (l->_node == node ? gone : keep).push_back(l);
+        _listeners.swap(keep);
+        for (EventListener* l : gone) drop(l);
+    }
+    if (recursive) {
+        for (Node* c : node->getChildren()) removeEventListenersForTarget(c, true);
+    }
+}
+
+void EventDispatcher::removeAllEventListeners() {
+    auto old = std::move(_listeners);
+    _listeners.clear();
+    for (EventListener* l : old) drop(l);
+}
+
+std::size_t EventDispatcher::getListenerCount() const { return _listeners.size(); }
+
+bool EventDispatcher::usable(EventListener* l) const {
+    if (!l->_registered || !l->_enabled) return false;
+    if (l->_node) return l->_node->isRunning() && !l->_node->isPaused();
+    return true;
+}
+
+void EventDispatcher::collect(Node* node, const ByNode& byNode, std::vector<EventListener*>& out) {
+    // Drawing order: negative-z children, the node, the other children.
+    const auto& kids = node->getChildren();
+    std::size_t i = 0, n = kids.size();
+    for (; i < n && kids[i]->getLocalZOrder() < 0; ++i) collect(kids[i], byNode, out);
+    if (node->getListenerCount() > 0) {
+        auto it = byNode.find(node);
+        if (it != byNode.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+    }
+    for (; i < n; ++i) collect(kids[i], byNode, out);
+}
+
+std::vector<EventListener*> EventDispatcher::sortedListeners(EventListener::Type type) {
+    std::vector<EventListener*> negative, positive, graph;
+    ByNode byNode;
+    bool anyGraph = false;
+    for (EventListener* l : _listeners) {
+        if (l->_type != type) continue;
+        if (l->_node) {
+            anyGraph = true;
+            byNode[l->_node].push_back(l);
+        }
+        else if (l->_fixedPriority < 0) negative.push_back(l);
+        else positive.push_back(l);
+    }
+    auto byPriority = [](EventListener* a, EventListener* b) {
+        return a->_fixedPriority != b->_fixedPriority ? a->_fixedPriority < b->_fixedPriority : a->_order < b->_order;
+    };
+    std::sort(negative.begin(), negative.end(), byPriority);
+    std::sort(positive.begin(), positive.end(), byPriority);
+    if (anyGraph) {
+        if (Scene* scene = Director::getInstance()->getRunningScene()) {
+            std::vector<EventListener*> drawn;
+            collect(scene, byNode, drawn);
+            // Topmost first; listeners of one node keep their registration order.
+            std::size_t end = drawn.size();
+            while (end > 0) {
+                std::size_t begin = end - 1;
+                while (begin > 0 && drawn[begin - 1]->_node == drawn[end - 1]->_node) --begin;
+                graph.insert(graph.end(), drawn.begin() + long(begin), drawn.begin() + long(end));
+                end = begin;
+            }
+        }
+    }
+    std::vector<EventListener*> out;
+    out.reserve(negative.size() + graph.size() + positive.size());
+    out.insert(out.end(), negative.begin(), negative.end());
+    out.insert(out.end(), graph.begin(), graph.end());
+    out.insert(out.end(), positive.begin(), positive.end());
+    return out;
+}
+
+namespace {
+// Keeps a listener and its node alive while its handler runs.
+struct CallGuard {
+    EventListener* listener;
+    Node* node;
+    CallGuard(EventListener* l) : listener(l), node(l->getSceneGraphNode()) {
+        listener->retain();
+        if (node) node->retain();
+    }
+    ~CallGuard() {
+        if (node) node->release();
+        listener->release();
+    }
+};
+}  // namespace
+
+void EventDispatcher::dispatchTouchBegan(const Vec2& location) {
+    if (_touch) return;  // one touch at a time
+    _touch = Touch::create(++_nextTouchId, location);
+    _touch->retain();
+    Touch* touch = _touch;
+    touch->retain();
+
+    std::vector<EventListener*> order = sortedListeners(EventListener::Type::TOUCH_ONE_BY_ONE);
+    for (EventListener* l : order) l->retain();
+    EventTouch event(EventTouch::EventCode::BEGAN, touch);
+    for (EventListener* l : order) {
+        if (!usable(l)) continue;
+        auto* tl = static_cast<EventListenerTouchOneByOne*>(l);
+        if (!tl->onTouchBegan) continue;
+        bool claimed;
+        {
+            CallGuard guard(l);
+            event.setCurrentTarget(l->_node);
+            claimed = tl->onTouchBegan(touch, &event);
+        }
+        if (claimed && l->_registered && _touch == touch) {
+            l->retain();
+            _claimed.push_back(l);
+            if (tl->isSwallowTouches()) break;
+        }
+        if (event.isStopped() || _touch != touch) break;
+    }
+    for (EventListener* l : order) l->release();
+    // Nobody claimed it: the touch is over at once.
+    if (_touch == touch && _claimed.empty()) clearActiveTouch();
+    touch->release();
+}
+
+void EventDispatcher::finishTouch(int code, const Vec2& location) {
+    if (!_touch) return;
+    Touch* touch = _touch;
+    touch->retain();
+    touch->moveTo(location);
+    auto evCode = static_cast<EventTouch::EventCode>(code);
+    std::vector<EventListener*> claimed = _claimed;
+    for (EventListener* l : claimed) l->retain();
+    EventTouch event(evCode, touch);
+    for (EventListener* l : claimed) {
+        if (!usable(l)) continue;
+        auto* tl = static_cast<EventListenerTouchOneByOne*>(l);
+        CallGuard guard(l);
+        event.setCurrentTarget(l->_node);
+        switch (evCode) {
+            case EventTouch::EventCode::MOVED:
+                if (tl->onTouchMoved) tl->onTouchMoved(touch, &event);
+                break;
+            case EventTouch::EventCode::ENDED:
+                if (tl->onTouchEnded) tl->onTouchEnded(touch, &event);
+                break;
+            case EventTouch::EventCode::CANCELLED:
+                if (tl->onTouchCancelled) tl->onTouchCancelled(touch, &event);
+                break;
+            default:
+                break;
+        }
+        if (event.isStopped() || _touch != touch) break;
+    }
+    for (EventListener* l : claimed) l->release();
+    if (evCode != EventTouch::EventCode::MOVED && _touch == touch) clearActiveTouch();
+    touch->release();
+}
+
+void EventDispatcher::dispatchTouchMoved(const Vec2& location) {
+    finishTouch(int(EventTouch::EventCode::MOVED), location);
+}
+
+void EventDispatcher::dispatchTouchEnded(const Vec2& location) {
+    finishTouch(int(EventTouch::EventCode::ENDED), location);
+}
+
+void EventDispatcher::dispatchTouchCancelled(const Vec2& location) {
+    finishTouch(int(EventTouch::EventCode::CANCELLED), location);
+}
+
+void EventDispatcher::dispatchTouchCancelled() {
+    if (_touch) dispatchTouchCancelled(_touch->getLocation());
+}
+
+void EventDispatcher::clearActiveTouch() {
+    for (EventListener* l : _claimed) l->release();
+    _claimed.clear();
+    safeRelease(_touch);
+}
+
+void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
+    std::vector<EventListener*> order = sortedListeners(EventListener::Type::KEYBOARD);
+    for (EventListener* l : order) l->retain();
+    EventKeyboard event(key, pressed);
+    for (EventListener* l : order) {
+        if (!usable(l)) continue;
+        auto* kl = static_cast<EventListenerKeyboard*>(l);
+        auto& handler = pressed ? kl->onKeyPressed : kl->onKeyReleased;
+        if (!handler) continue;
+        CallGuard guard(l);
+        event.setCurrentTarget(l->_node);
+        handler(key, &event);
+        if (event.isStopped()) break;
+    }
+    for (EventListener* l : order) l->release();
+}
+
+void EventDispatcher::dispatchKeyPressed(KeyCode key) { dispatchKey(key, true); }
+
+void EventDispatcher::dispatchKeyReleased(KeyCode key) { dispatchKey(key, false); }
+
+}  // namespace eng
