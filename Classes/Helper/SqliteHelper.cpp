@@ -207,8 +207,11 @@ bool SqliteHelper::loadRows(const std::string& sql, std::size_t rowCount, RowTab
         ++k;
     }
     if (m_result != SQLITE_DONE) {
-        // A step that failed part-way: keep the previous table whole.
-        eng::log("get failed,error :%d,cause :%s", m_result, sqlite3_errmsg(m_db));
+        // A step that failed part-way: keep the previous table whole. The
+        // legacy prepare reports a generic code from the step; the reset
+        // gives the specific one and its message.
+        const int code = sqlite3_reset(stmt);
+        eng::log("get failed,error :%d,cause :%s", code, sqlite3_errmsg(m_db));
         sqlite3_finalize(stmt);
         return false;
     }

@@ -1,0 +1,74 @@
+// Text table lookups, on the shipped table and on broken ones.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "ChineseRead.h"
+#include "base/Log.h"
+#include "platform/FileUtils.h"
+
+namespace {
+
+// The keys the game looks up.
+const char* const kKeys[] = {
+    "shiyongjineng", "xiangxi", "yingxiongliebiao", "quxiao", "genhuanyingxiong", "dakai",
+    "xiaomie", "haidengyixia", "shengli", "maoxiankaishi", "bushu", "quvenkayingdao1",
+    "quvenkayingdao2", "dianjishangshengyiceng", "dianjigongji", "daji", "jingyan", "quvenka",
+    "xinchengjiu", "rankinglock", "rankingnettip1", "rankingnettip2", "nickme",
+    "rankinghighestscore",
+};
+
+// Points the asset search at a directory holding a text table of our own.
+class BrokenTable : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/torvane-words-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        saved = eng::FileUtils::getInstance()->getSearchPaths();
+        eng::FileUtils::getInstance()->setSearchPaths({dir + "/"});
+    }
+    void TearDown() override {
+        eng::FileUtils::getInstance()->setSearchPaths(saved);
+        std::filesystem::remove_all(dir);
+    }
+    void write(const std::string& text) { std::ofstream(dir + "/ChineseWords.xml") << text; }
+
+    std::string dir;
+    std::vector<std::string> saved;
+};
+
+}  // namespace
+
+TEST(ChineseRead, ShippedTableHoldsEveryKey) {
+    ChineseRead* words = ChineseRead::getInstance();
+    EXPECT_EQ(words, ChineseRead::getInstance());
+    for (const char* key : kKeys) EXPECT_NE(words->ChineseWord(key), "") << key;
+    EXPECT_EQ(words->ChineseWord("shengli"), "胜利");
+    EXPECT_EQ(words->ChineseWord("quxiao"), "取消");
+}
+
+TEST(ChineseRead, MissingKeyGivesEmptyTextAndIsLogged) {
+    eng::LogCapture log;
+    EXPECT_EQ(ChineseRead::getInstance()->ChineseWord("no_such_key"), "");
+    EXPECT_TRUE(log.contains("no_such_key"));
+}
+
+TEST_F(BrokenTable, EveryLookupIsEmpty) {
+    const std::string cases[] = {
+        "",  // no file at all
+        "<plist version=\"1.0\"><array><dict><key>quxiao</key>",  // malformed
+        "<plist version=\"1.0\"><array></array></plist>",         // no element 0
+        "<plist version=\"1.0\"><dict><key>quxiao</key><string>x</string></dict></plist>",
+        "<plist version=\"1.0\"><array><string>x</string></array></plist>",
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        if (i > 0) write(cases[i]);
+        EXPECT_EQ(ChineseRead::getInstance()->ChineseWord("quxiao"), "") << i;
+    }
+    // Read anew on every call: a fixed file is picked up at once.
+    write("<plist version=\"1.0\"><array><dict><key>quxiao</key><string>取消</string></dict>"
+          "</array></plist>");
+    EXPECT_EQ(ChineseRead::getInstance()->ChineseWord("quxiao"), "取消");
+}

@@ -1,0 +1,194 @@
+// The SQLite wrapper on real files: table creation, one-value queries, row
+// loaders and transactions.
+#include <gtest/gtest.h>
+
+#include "DataTestSupport.h"
+#include "GbkText.h"
+#include "base/Log.h"
+
+using datatest::DataTest;
+using datatest::Sql;
+
+namespace {
+
+class SqliteHelperTest : public DataTest {
+protected:
+    void SetUp() override {
+        DataTest::SetUp();
+        ASSERT_TRUE(SqliteHelper::shareDB()->createDb("KELVData.db"));
+    }
+    SqliteHelper* db() { return SqliteHelper::shareDB(); }
+};
+
+}  // namespace
+
+TEST_F(SqliteHelperTest, CreateTableRunsOnlyForAMissingTable) {
+    const std::string create = "create table t (a integer)";
+    EXPECT_FALSE(db()->isTableExisted("t"));
+    EXPECT_TRUE(db()->createTable(create, "t"));
+    EXPECT_TRUE(db()->isTableExisted("t"));
+
+    eng::LogCapture log;
+    // Existing: nothing run (a broken statement would fail), nothing logged.
+    EXPECT_FALSE(db()->createTable("this is not sql", "t"));
+    EXPECT_TRUE(log.lines().empty());
+
+    // Missing, with a statement that fails: logged with code and cause.
+    EXPECT_FALSE(db()->createTable("create table u (", "u"));
+    EXPECT_TRUE(log.contains("create table failed,error :1,cause :"));
+}
+
+TEST_F(SqliteHelperTest, ExistenceTestReadsTheCountText) {
+    // The call-back treats a count text starting with '0' as missing.
+    bool flag = true;
+    char zero[] = "0";
+    char two[] = "2";
+    char* values[] = {zero};
+    SqliteHelper::isExisted(&flag, 1, values, nullptr);
+    EXPECT_FALSE(flag);
+    values[0] = two;
+    SqliteHelper::isExisted(&flag, 1, values, nullptr);
+    EXPECT_TRUE(flag);
+    values[0] = nullptr;  // a NULL cell reads as empty text: present
+    SqliteHelper::isExisted(&flag, 1, values, nullptr);
+    EXPECT_TRUE(flag);
+}
+
+TEST_F(SqliteHelperTest, PlainExecuteLogsItsVerbOnFailure) {
+    struct Case {
+        bool (SqliteHelper::*op)(std::string);
+        const char* log;
+    } cases[] = {
+        {&SqliteHelper::insertData, "insert failed,error :1,cause :no such table: nowhere"},
+        {&SqliteHelper::deleteData, "delete failed,error :1,cause :no such table: nowhere"},
+        {&SqliteHelper::updateData, "update failed,error :1,cause :no such table: nowhere"},
+    };
+    for (const Case& c : cases) {
+        eng::LogCapture log;
+        EXPECT_FALSE((db()->*c.op)("update nowhere set a = 1"));
+        EXPECT_EQ(db()->getResult(), 1);
+        EXPECT_TRUE(log.contains(c.log)) << c.log;
+    }
+    db()->createTable("create table t (a integer)", "t");
+    EXPECT_TRUE(db()->insertData("insert into t values (1)"));
+    EXPECT_EQ(db()->getResult(), 0);
+}
+
+TEST_F(SqliteHelperTest, OneValueQueryKeepsTheLastRowOrTheOldValue) {
+    Sql sql(dbPath());
+    sql.exec("create table v (n integer, d text); insert into v values (4, '20240105'), (7, "
+             "'20240106')");
+    GameRecord* r = GameRecord::shared();
+
+    r->setNowLevel(9);
+    EXPECT_TRUE(db()->getlevelData("select n from v where n > 100", nullptr));
+    EXPECT_EQ(r->getNowLevel(), 9);  // no row: unchanged
+    EXPECT_TRUE(db()->getlevelData("select n from v", nullptr));
+    EXPECT_EQ(r->getNowLevel(), 7);  // two rows: the second remains
+
+    EXPECT_TRUE(db()->getLastLoginTime("select d from v"));
+    EXPECT_EQ(r->getLastLoginDate(), "20240106");
+
+    // NULL reads as empty text, so a number becomes 0.
+    r->setHighestScore(5);
+    EXPECT_TRUE(db()->getHighestScore("select null"));
+    EXPECT_EQ(r->getHighestScore(), 0);
+
+    eng::LogCapture log;
+    r->setOtherLightning(3);
+    EXPECT_FALSE(db()->getOtherLightning("select other_lightning from lightning"));
+    EXPECT_EQ(r->getOtherLightning(), 3);
+    EXPECT_TRUE(log.contains("get failed,error :1,cause :no such table: lightning"));
+}
+
+TEST_F(SqliteHelperTest, RowLoadersPadCapAndConvert) {
+    Sql sql(dbPath());
+    sql.exec("create table t (k integer, s text)");
+    sql.exec("insert into t values (1, '无'), (2, null), (3, cast(x'ff41' as text))");
+    GameRecord* r = GameRecord::shared();
+
+    ASSERT_TRUE(db()->getAllHeros("select * from t"));
+    ASSERT_EQ(r->allHeros.size(), 18u);
+    EXPECT_EQ(r->allHeros[0], (std::vector<std::string>{"1", gbk::WU}));  // held in GBK
+    EXPECT_EQ(r->allHeros[1], (std::vector<std::string>{"2", ""}));       // NULL: empty
+    EXPECT_EQ(r->allHeros[2], (std::vector<std::string>{"3", ""}));       // not UTF-8: empty
+    for (std::size_t i = 3; i < 18; ++i) EXPECT_TRUE(r->allHeros[i].empty()) << i;
+
+    // More rows than the table holds: the first N are kept.
+    sql.exec("create table many (k integer)");
+    sql.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 60) "
+             "insert into many select i from n");
+    ASSERT_TRUE(db()->getAllCardsMatrix("select * from many"));
+    ASSERT_EQ(r->cardsMatrix.size(), 56u);
+    EXPECT_EQ(r->cardsMatrix[55][0], "56");
+
+    struct Loader {
+        bool (SqliteHelper::*op)(std::string);
+        RowTable GameRecord::*table;
+        std::size_t rows;
+    } loaders[] = {
+        {&SqliteHelper::getAllLevels, &GameRecord::allLevels, 53},
+        {&SqliteHelper::getAllHeros, &GameRecord::allHeros, 18},
+        {&SqliteHelper::getWarHeros, &GameRecord::warHeros, 3},
+        {&SqliteHelper::getUnlockMode, &GameRecord::unlockMode, 18},
+        {&SqliteHelper::getAchieves, &GameRecord::achieves, 35},
+        {&SqliteHelper::getAllCardsMatrix, &GameRecord::cardsMatrix, 56},
+    };
+    for (const Loader& l : loaders) {
+        ASSERT_TRUE((db()->*l.op)("select * from t where k = 0"));
+        EXPECT_EQ((r->*l.table).size(), l.rows);
+    }
+}
+
+TEST_F(SqliteHelperTest, FailedLoaderKeepsThePreviousTable) {
+    Sql sql(dbPath());
+    sql.exec("create table t (k integer); insert into t values (1), (2), (3), (4)");
+    GameRecord* r = GameRecord::shared();
+    ASSERT_TRUE(db()->getAchieves("select * from t"));
+    const RowTable before = r->achieves;
+
+    // Prepare fails: silent, table kept.
+    eng::LogCapture log;
+    EXPECT_FALSE(db()->getAchieves("select * from missing_table"));
+    EXPECT_EQ(r->achieves, before);
+    EXPECT_TRUE(log.lines().empty());
+
+    // A step that fails on the third row: no partial table.
+    EXPECT_FALSE(db()->getAchieves(
+        "select case when k = 3 then abs(-9223372036854775807 - 1) else k end from t"));
+    EXPECT_EQ(r->achieves, before);
+    EXPECT_TRUE(log.contains("get failed,error :1,cause :integer overflow"));
+}
+
+TEST_F(SqliteHelperTest, TransactionsCommitOrRollBack) {
+    Sql sql(dbPath());
+    sql.exec("create table t (a integer)");
+
+    int r = db()->beginTransaction();
+    ASSERT_EQ(r, 0);
+    db()->insertData("insert into t values (1)");
+    EXPECT_EQ(db()->endTransaction(r), 0);
+    EXPECT_EQ(sql.value("select count(*) from t"), "1");
+
+    r = db()->beginTransaction();
+    db()->insertData("insert into t values (2)");
+    EXPECT_EQ(db()->endTransaction(1), 0);  // non-zero: rolled back
+    EXPECT_EQ(sql.value("select count(*) from t"), "1");
+
+    // A begin inside a transaction fails and logs the GBK text.
+    r = db()->beginTransaction();
+    eng::LogCapture log;
+    EXPECT_NE(db()->beginTransaction(), 0);
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].rfind("\xBF\xAA\xCA\xBC", 0), 0u);  // "开始" in GBK
+    db()->endTransaction(1);
+}
+
+TEST_F(SqliteHelperTest, FailedOpenIsLogged) {
+    eng::LogCapture log;
+    EXPECT_FALSE(db()->createDb("no_such_dir/KELVData.db"));
+    EXPECT_TRUE(log.contains(dir + "/no_such_dir/KELVData.db"));
+    EXPECT_TRUE(log.contains("open db failed ,error :14 ,cause: unable to open database file "));
+    // Later statements fail and log; nothing crashes.
+    EXPECT_FALSE(db()->updateData("update t set a = 1"));
+}

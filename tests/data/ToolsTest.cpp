@@ -1,0 +1,88 @@
+// Character-set conversion, line breaking and the date text.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+
+#include "GbkText.h"
+#include "Tools.h"
+#include "base/Log.h"
+
+TEST(Tools, ConvertsBetweenUtf8AndGbk) {
+    EXPECT_EQ(Tools::u2a("无"), gbk::WU);
+    EXPECT_EQ(Tools::a2u(gbk::WU), "无");
+    EXPECT_EQ(Tools::u2a("abc 123"), "abc 123");
+    EXPECT_EQ(Tools::a2u(""), "");
+    const std::string mixed = "第12关：沙海迷城";
+    EXPECT_EQ(Tools::a2u(Tools::u2a(mixed.c_str()).c_str()), mixed);
+    EXPECT_EQ(Tools::u2a(mixed.c_str()).size(), 2u + 2u + 2u * 6u);  // digits stay single bytes
+
+    // Failures give the empty text, with nothing of a partial conversion.
+    EXPECT_EQ(Tools::u2a("ok\xFF"), "");                    // not UTF-8
+    EXPECT_EQ(Tools::u2a("\xE2\x82"), "");                  // cut UTF-8 character
+    EXPECT_EQ(Tools::a2u((std::string(gbk::WU) + "\xCD").c_str()), "");  // cut GBK character
+    EXPECT_EQ(Tools::u2a("\xF0\x9F\x98\x80"), "");          // no GBK form
+}
+
+TEST(Tools, CodeConvertReportsFailureAndKeepsConvertedBytes) {
+    char in[] = "ab\xFF";
+    char out[16];
+    char from[] = "utf-8";
+    char to[] = "gbk";
+    EXPECT_EQ(Tools::code_convert(from, to, in, 3, out, sizeof out), -1);
+    EXPECT_STREQ(out, "ab");
+    char unknown[] = "no-such-charset";
+    EXPECT_EQ(Tools::code_convert(unknown, to, in, 2, out, sizeof out), -1);
+    char tooSmall[2];
+    char wide[] = "无无";
+    EXPECT_EQ(Tools::code_convert(from, to, wide, 6, tooSmall, sizeof tooSmall), -1);
+}
+
+TEST(Tools, LineFeedCutsByBytesOnCharacterBoundaries) {
+    const std::string wu = gbk::WU;  // one double-byte character
+    const std::string four = wu + wu + wu + wu;
+    struct Case {
+        const char* name;
+        std::string text;
+        int width;
+        std::string expected;
+    } cases[] = {
+        {"empty", "", 5, ""},
+        {"shorter than the width", "abc", 5, "abc"},
+        {"exactly the width", "abcde", 5, "abcde\n"},
+        {"twice the width", "abcdefghij", 5, "abcde\nfghij\n"},
+        {"ragged end", "abcdefg", 3, "abc\ndef\ng"},
+        {"negative width", "abcdef", -2, "abcdef"},
+        {"zero width", "abcdef", 0, "abcdef"},
+        {"GBK at an even width", four, 4, wu + wu + "\n" + wu + wu + "\n"},
+        {"GBK at an odd width keeps characters", four, 3, wu + "\n" + wu + "\n" + wu + "\n" + wu},
+        {"ASCII shifts the cut", "a" + wu + wu, 4, "a" + wu + "\n" + wu},
+        {"width 1 still moves on", wu + "a", 1, wu + "\na\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Tools::lineFeed(c.text, c.width), c.expected) << c.name;
+    }
+    // A text with a single ASCII byte: a plain byte cut at 20 would split a
+    // character; every line here converts back whole.
+    const std::string skill = Tools::u2a("清除数值小于2的所有方块和空白块");
+    std::stringstream lines(Tools::lineFeed(skill, 20));
+    std::string line, joined;
+    while (std::getline(lines, line)) {
+        EXPECT_NE(Tools::a2u(line.c_str()), "") << "line " << joined.size();
+        joined += line;
+    }
+    EXPECT_EQ(joined, skill);
+
+    eng::LogCapture log;
+    Tools::lineFeed("abcdefg", 3);
+    EXPECT_TRUE(log.contains("7"));
+}
+
+TEST(Tools, CurrentDateIsEightDigits) {
+    eng::LogCapture log;
+    const std::string today = Tools::getcurrTime();
+    EXPECT_TRUE(std::regex_match(today, std::regex("20[0-9]{2}(0[1-9]|1[0-2])(0[1-9]|[12][0-9]|3[01])")))
+        << today;
+    EXPECT_TRUE(log.contains("year = " + today.substr(0, 4)));
+    EXPECT_TRUE(log.contains(today));
+}
