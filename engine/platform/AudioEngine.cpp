@@ -1,0 +1,160 @@
+#include "platform/AudioEngine.h"
+
+#include <algorithm>
+
+#include "base/Log.h"
+#include "platform/FileUtils.h"
+
+namespace eng {
+
+namespace {
+float clampf(float v, float lo, float hi) { return std::min(hi, std::max(lo, v)); }
+}  // namespace
+
+AudioEngine* AudioEngine::getInstance() {
+    static AudioEngine* instance = new AudioEngine();
+    return instance;
+}
+
+AudioEngine::AudioEngine() : _backend(std::make_unique<SilentAudioBackend>()) {}
+
+void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
+    if (_backend) {
+        _backend->stopAllEffects();
+        _backend->stopMusic();
+    }
+    _backend = backend ? std::move(backend) : std::make_unique<SilentAudioBackend>();
+    _loadedMusic.clear();
+    _loadedEffects.clear();
+    _failed.clear();
+    _musicFile.clear();
+    _backend->setMusicVolume(_musicVolume);
+}
+
+void AudioEngine::end() { setBackend(nullptr); }
+
+std::string AudioEngine::resolve(const std::string& file, bool music) {
+    if (_failed.count(file)) return "";
+    std::set<std::string>& loaded = music ? _loadedMusic : _loadedEffects;
+    std::string path = FileUtils::getInstance()->fullPathForFilename(file);
+    if (path.empty()) {
+        log("sound %s not found", file.c_str());
+        _failed.insert(file);
+        return "";
+    }
+    if (loaded.count(path)) return path;
+    bool ok = music ? _backend->loadMusic(path) : _backend->loadEffect(path);
+    if (!ok) {
+        log("sound %s could not be loaded", file.c_str());
+        _failed.insert(file);
+        return "";
+    }
+    loaded.insert(path);
+    return path;
+}
+
+void AudioEngine::preloadBackgroundMusic(const std::string& file) { resolve(file, true); }
+
+void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
+    std::string path = resolve(file, true);
+    if (path.empty()) return;
+    _backend->setMusicVolume(_musicVolume);
+    if (_backend->playMusic(path, loop))
+        _musicFile = file;
+    else
+        _musicFile.clear();
+}
+
+void AudioEngine::stopBackgroundMusic() {
+    _backend->stopMusic();
+    _musicFile.clear();
+}
+
+void AudioEngine::setBackgroundMusicVolume(float volume) {
+    _musicVolume = clampf(volume, 0.0f, 1.0f);
+    _backend->setMusicVolume(_musicVolume);
+}
+
+void AudioEngine::preloadEffect(const std::string& file) { resolve(file, false); }
+
+unsigned AudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
+    std::string path = resolve(file, false);
+    if (path.empty()) return 0;
+    unsigned id = _nextEffectId++;
+    if (_nextEffectId == 0) _nextEffectId = 1;
+    if (!_backend->playEffect(id, path, loop, clampf(pitch, 0.01f, 100.0f), clampf(pan, -1.0f, 1.0f),
+                              clampf(gain, 0.0f, 1.0f)))
+        return 0;
+    return id;
+}
+
+void AudioEngine::stopEffect(unsigned id) {
+    if (id) _backend->stopEffect(id);
+}
+
+void AudioEngine::stopAllEffects() { _backend->stopAllEffects(); }
+
+// ---- recording backend ------------------------------------------------------
+
+bool RecordingAudioBackend::fails(const std::string& path) const {
+    return std::find(failingPaths.begin(), failingPaths.end(), path) != failingPaths.end();
+}
+
+bool RecordingAudioBackend::loadMusic(const std::string& path) {
+    Call c;
+    c.op = "loadMusic";
+    c.path = path;
+    calls.push_back(c);
+    return !fails(path);
+}
+
+bool RecordingAudioBackend::playMusic(const std::string& path, bool loop) {
+    Call c;
+    c.op = "playMusic";
+    c.path = path;
+    c.loop = loop;
+    calls.push_back(c);
+    return true;
+}
+
+void RecordingAudioBackend::stopMusic() { calls.push_back(Call{"stopMusic", "", false, 1, 0, 1, 0, 0}); }
+
+void RecordingAudioBackend::setMusicVolume(float volume) {
+    Call c;
+    c.op = "musicVolume";
+    c.volume = volume;
+    calls.push_back(c);
+}
+
+bool RecordingAudioBackend::loadEffect(const std::string& path) {
+    Call c;
+    c.op = "loadEffect";
+    c.path = path;
+    calls.push_back(c);
+    return !fails(path);
+}
+
+bool RecordingAudioBackend::playEffect(unsigned id, const std::string& path, bool loop, float pitch, float pan,
+                                       float gain) {
+    calls.push_back(Call{"playEffect", path, loop, pitch, pan, gain, 0, id});
+    return true;
+}
+
+void RecordingAudioBackend::stopEffect(unsigned id) {
+    Call c;
+    c.op = "stopEffect";
+    c.id = id;
+    calls.push_back(c);
+}
+
+void RecordingAudioBackend::stopAllEffects() {
+    Call c;
+    c.op = "stopAllEffects";
+    calls.push_back(c);
+}
+
+std::size_t RecordingAudioBackend::count(const std::string& op) const {
+    return std::count_if(calls.begin(), calls.end(), [&](const Call& c) { return c.op == op; });
+}
+
+}  // namespace eng
