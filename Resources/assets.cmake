@@ -10,7 +10,7 @@ target_compile_options(torvane_assetgen PRIVATE ${TORVANE_WARNINGS} -O2)
 find_package(ZLIB REQUIRED)
 # Pictures are written by the tool's own PNG encoder (zlib), faster than the
 # default one; the tests read them back with SDL2_image.
-target_link_libraries(torvane_assetgen PRIVATE PkgConfig::SDL2 PkgConfig::SDL2_TTF ZLIB::ZLIB)
+target_link_libraries(torvane_assetgen PRIVATE PkgConfig::SDL2 PkgConfig::SDL2_TTF ZLIB::ZLIB Threads::Threads)
 set_target_properties(torvane_assetgen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 
 find_file(TORVANE_CJK_FONT wqy-microhei.ttc

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 namespace assetgen {
@@ -134,18 +135,11 @@ SDL_Surface* Fonts::render(const std::string& text, int pt, RGBA colour, int out
 
 // ---------------------------------------------------------------- Canvas
 
-Canvas::Canvas(int w, int h)
-    : w_(w), h_(h), surf_(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32)) {
-    if (surf_) SDL_memset(surf_->pixels, 0, size_t(surf_->pitch) * h);
-}
-
-Canvas::~Canvas() {
-    if (surf_) SDL_FreeSurface(surf_);
-}
+Canvas::Canvas(int w, int h) : w_(w), h_(h), pitch_(size_t(w) * 4), px_(pitch_ * size_t(h), 0) {}
 
 void Canvas::clear(RGBA c) {
     for (int y = 0; y < h_; ++y) {
-        uint8_t* p = static_cast<uint8_t*>(surf_->pixels) + y * surf_->pitch;
+        uint8_t* p = row(y);
         for (int x = 0; x < w_; ++x, p += 4) {
             p[0] = c.r;
             p[1] = c.g;
@@ -157,7 +151,7 @@ void Canvas::clear(RGBA c) {
 
 void Canvas::blend(int x, int y, RGBA c, float coverage) {
     if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
-    uint8_t* p = static_cast<uint8_t*>(surf_->pixels) + y * surf_->pitch + x * 4;
+    uint8_t* p = row(y) + x * 4;
     if (c.a == 255 && coverage >= 1.0f) {
         p[0] = c.r;
         p[1] = c.g;
@@ -286,7 +280,7 @@ void Canvas::fillPolygon(const std::vector<Vec>& pts, RGBA c) {
 void Canvas::verticalGradient(RGBA top, RGBA bottom) {
     for (int y = 0; y < h_; ++y) {
         RGBA c = mix(top, bottom, h_ > 1 ? float(y) / (h_ - 1) : 0.0f);
-        uint8_t* p = static_cast<uint8_t*>(surf_->pixels) + y * surf_->pitch;
+        uint8_t* p = row(y);
         for (int x = 0; x < w_; ++x, p += 4) {
             p[0] = c.r;
             p[1] = c.g;
@@ -310,6 +304,8 @@ void Canvas::blit(SDL_Surface* s, int x, int y, uint8_t opacity) {
 void Canvas::text(Fonts& fonts, const std::string& txt, float cx, float cy, int maxW, int maxH,
                   RGBA colour, RGBA outlineColour, int outline, int maxPt) {
     if (txt.empty() || maxW <= 0 || maxH <= 0) return;
+    static std::mutex textLock;
+    std::lock_guard<std::mutex> lock(textLock);
     int pt = fonts.fitSize(txt, maxW, maxH, maxPt, outline);
     SDL_Surface* s = fonts.render(txt, pt, colour, outline, outlineColour);
     if (!s) return;
@@ -324,11 +320,11 @@ bool Canvas::savePng(const std::string& path) const {
     const size_t rowBytes = size_t(w_) * 4;
     std::vector<unsigned char> raw((rowBytes + 1) * size_t(h_));
     for (int y = 0; y < h_; ++y) {
-        const uint8_t* row = static_cast<const uint8_t*>(surf_->pixels) + y * surf_->pitch;
-        const uint8_t* prev = y ? row - surf_->pitch : nullptr;
+        const uint8_t* cur = row(y);
+        const uint8_t* prev = y ? row(y - 1) : nullptr;
         unsigned char* dst = &raw[(rowBytes + 1) * size_t(y)];
         dst[0] = prev ? 2 : 0;
-        for (size_t i = 0; i < rowBytes; ++i) dst[1 + i] = uint8_t(row[i] - (prev ? prev[i] : 0));
+        for (size_t i = 0; i < rowBytes; ++i) dst[1 + i] = uint8_t(cur[i] - (prev ? prev[i] : 0));
     }
     uLongf zlen = compressBound(uLong(raw.size()));
     std::vector<unsigned char> z(zlen);

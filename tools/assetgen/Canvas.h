@@ -55,16 +55,15 @@ private:
     TTF_Font* outlineFont(int pt, int width);
 };
 
+// Pictures are plain memory, so that threads can draw them side by side.
 class Canvas {
 public:
     Canvas(int w, int h);
-    ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
     int width() const { return w_; }
     int height() const { return h_; }
-    SDL_Surface* surface() const { return surf_; }
 
     void clear(RGBA c);
     void blend(int x, int y, RGBA c, float coverage = 1.0f);
@@ -84,15 +83,21 @@ public:
     void verticalGradient(RGBA top, RGBA bottom);
     // Composites an RGBA32 surface with its top-left corner at (x, y).
     void blit(SDL_Surface* s, int x, int y, uint8_t opacity = 255);
-    // Draws text centred on (cx, cy), fitted into maxW x maxH.
+    // Draws text centred on (cx, cy), fitted into maxW x maxH. Text goes
+    // through SDL and SDL_ttf, which the drawing threads share: one lock
+    // serialises it.
     void text(Fonts& fonts, const std::string& text, float cx, float cy, int maxW, int maxH,
               RGBA colour, RGBA outlineColour, int outline, int maxPt = 400);
 
     bool savePng(const std::string& path) const;
 
 private:
+    uint8_t* row(int y) { return px_.data() + size_t(y) * pitch_; }
+    const uint8_t* row(int y) const { return px_.data() + size_t(y) * pitch_; }
+
     int w_, h_;
-    SDL_Surface* surf_;
+    size_t pitch_;
+    std::vector<uint8_t> px_;  // RGBA, 4 bytes a pixel
 };
 
 float sdRoundRect(float px, float py, float x, float y, float w, float h, float r);

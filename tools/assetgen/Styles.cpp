@@ -412,7 +412,6 @@ RGBA colourForPath(const std::string& path) {
 
 std::unique_ptr<Canvas> drawPicture(const PictureEntry& e, Fonts& fonts) {
     auto c = std::make_unique<Canvas>(e.width, e.height);
-    if (!c->surface()) return nullptr;
     Caption cap = splitCaption(e.caption);
     if (!cap.hasColour) cap.colour = colourForPath(e.path);
     const std::string& s = e.style;

@@ -16,13 +16,16 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 using namespace assetgen;
@@ -167,29 +170,51 @@ int main(int argc, char** argv) {
                          TTF_GetError());
             rc = 1;
         }
-        std::set<std::string> done;
+        // The pictures are independent: draw them on a few threads (text
+        // drawing takes a lock, see Canvas::text).
+        std::vector<const PictureEntry*> todo;
+        std::set<std::string> seen;
         for (const auto& e : entries) {
-            if (rc) break;
-            if (!done.insert(e.path).second) continue;  // named again by another manifest
-            auto tp = std::chrono::steady_clock::now();
-            auto canvas = drawPicture(e, fonts);
-            auto td = std::chrono::steady_clock::now();
-            fs::path out = fs::path(outDir) / e.path;
+            if (!seen.insert(e.path).second) continue;  // named again by another manifest
+            todo.push_back(&e);
             std::error_code ec;
-            fs::create_directories(out.parent_path(), ec);
-            if (!canvas || !canvas->savePng(out.string())) {
-                std::fprintf(stderr, "%s:%d: cannot draw or write %s\n", e.file.c_str(), e.line,
-                             e.path.c_str());
-                rc = 1;
-                break;
-            }
-            ++pictures;
-            if (std::getenv("TORVANE_ASSETGEN_TIMES"))
-                std::printf("%8.1f ms draw %8.1f ms save  %s\n",
-                            std::chrono::duration<double, std::milli>(td - tp).count(),
-                            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - td).count(),
-                            e.path.c_str());
+            fs::create_directories((fs::path(outDir) / e.path).parent_path(), ec);
         }
+        unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+        const bool times = std::getenv("TORVANE_ASSETGEN_TIMES") != nullptr;
+        std::atomic<size_t> next{0};
+        std::atomic<size_t> drawn{0};
+        std::atomic<bool> failed{rc != 0};
+        std::mutex printLock;
+        auto work = [&]() {
+            for (size_t i; !failed && (i = next++) < todo.size();) {
+                const PictureEntry& e = *todo[i];
+                auto tp = std::chrono::steady_clock::now();
+                auto canvas = drawPicture(e, fonts);
+                auto td = std::chrono::steady_clock::now();
+                bool ok = canvas && canvas->savePng((fs::path(outDir) / e.path).string());
+                std::lock_guard<std::mutex> lock(printLock);
+                if (!ok) {
+                    std::fprintf(stderr, "%s:%d: cannot draw or write %s\n", e.file.c_str(),
+                                 e.line, e.path.c_str());
+                    failed = true;
+                    return;
+                }
+                ++drawn;
+                if (times)
+                    std::printf("%8.1f ms draw %8.1f ms save  %s\n",
+                                std::chrono::duration<double, std::milli>(td - tp).count(),
+                                std::chrono::duration<double, std::milli>(
+                                    std::chrono::steady_clock::now() - td)
+                                    .count(),
+                                e.path.c_str());
+            }
+        };
+        std::vector<std::thread> threads;
+        for (unsigned i = 0; i < workers && !rc; ++i) threads.emplace_back(work);
+        for (auto& t : threads) t.join();
+        if (failed) rc = 1;
+        pictures = drawn;
         std::vector<std::string> written;
         std::string err;
         if (!rc && (!writeParticles(outDir, written, err) ||
