@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libcurl4-openssl-dev libsqlite3-dev rapidjson-dev libpugixml-dev
-  fonts-wqy-microhei
+  fonts-wqy-microhei zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 
