@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <sstream>
 
 #include "ChineseRead.h"
 #include "base/Log.h"
@@ -47,6 +49,29 @@ TEST(ChineseRead, ShippedTableHoldsEveryKey) {
     for (const char* key : kKeys) EXPECT_NE(words->ChineseWord(key), "") << key;
     EXPECT_EQ(words->ChineseWord("shengli"), "胜利");
     EXPECT_EQ(words->ChineseWord("quxiao"), "取消");
+}
+
+// Every key the game's code looks up (literal keys passed to ChineseWord)
+// has a text in the shipped table.
+TEST(ChineseRead, EveryKeyTheCodeUsesIsInTheShippedTable) {
+    const std::regex call("ChineseWord\\(\\s*\"([A-Za-z0-9_]+)\"");
+    ASSERT_TRUE(std::regex_search(std::string("words->ChineseWord( \"quxiao\")"), call));
+    int found = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(
+             std::string(TORVANE_SOURCE_DIR) + "/Classes")) {
+        if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h") continue;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string source = text.str();
+        for (std::sregex_iterator it(source.begin(), source.end(), call), end; it != end; ++it) {
+            const std::string key = (*it)[1];
+            EXPECT_NE(ChineseRead::getInstance()->ChineseWord(key.c_str()), "")
+                << key << " in " << entry.path();
+            ++found;
+        }
+    }
+    RecordProperty("keys_in_code", found);
 }
 
 TEST(ChineseRead, MissingKeyGivesEmptyTextAndIsLogged) {
