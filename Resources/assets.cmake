@@ -22,7 +22,8 @@ endif()
 set(_assets_dir ${CMAKE_CURRENT_SOURCE_DIR}/assets)
 set(TORVANE_ASSET_MANIFEST_DIR ${_assets_dir} CACHE INTERNAL "Where the asset manifests are")
 file(GLOB _asset_manifests CONFIGURE_DEPENDS ${_assets_dir}/manifest*.txt)
-set(_assets_stamp ${CMAKE_CURRENT_BINARY_DIR}/assets.stamp)
+# Outside the tree: this directory's binary dir is the Resources tree itself.
+set(_assets_stamp ${CMAKE_BINARY_DIR}/CMakeFiles/torvane_assets.stamp)
 add_custom_command(
   OUTPUT ${_assets_stamp}
   COMMAND $<TARGET_FILE:torvane_assetgen>
