@@ -9,8 +9,7 @@
 #include "base/Vector.h"
 #include "platform/FileUtils.h"
 
-#include "actions/Action.h"
-#include "actions/ActionManager.h"
+#include "actions/Actions.h"
 #include "director/Director.h"
 #include "director/GLView.h"
 #include "director/Renderer.h"

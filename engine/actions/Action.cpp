@@ -27,26 +27,24 @@ void ActionInterval::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     _elapsed = 0;
     _firstTick = true;
-    _laterTick = false;
 }
 
-bool ActionInterval::isDone() const {
-    if (_firstTick) return false;
-    return _duration > 0 ? _elapsed >= _duration : _laterTick;
-}
+// Frame times summed in float fall a hair short of round durations
+// (60 x 1/60 < 1): a few microseconds count as done.
+static constexpr float kTimeEpsilon = 1e-5f;
+
+bool ActionInterval::isDone() const { return !_firstTick && _elapsed >= _duration - kTimeEpsilon; }
 
 void ActionInterval::step(float dt) {
     if (_firstTick) {
+        // The first step sets the start state; a zero duration ends here.
         _firstTick = false;
         _elapsed = 0;
-        _laterTick = false;
-        update(0);
+        update(_duration > 0 ? 0.f : 1.f);
         return;
     }
-    _laterTick = true;
     _elapsed += dt;
-    float t = _duration > 0 ? std::min(1.f, _elapsed / _duration) : 1.f;
-    update(std::max(0.f, t));
+    update(_duration > 0 && _elapsed < _duration - kTimeEpsilon ? _elapsed / _duration : 1.f);
 }
 
 void ActionInstant::startWithTarget(Node* target) {

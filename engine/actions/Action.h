@@ -61,8 +61,10 @@ protected:
 };
 
 // Runs over a duration. The first step is at elapsed time 0 (it sets the
-// start state); later steps add the frame time. A zero duration completes at
-// the second step, i.e. on the frame after it started.
+// start state); later steps add the frame time, so an action of d seconds
+// ends d seconds after its first step. A zero duration completes at its
+// first step (the next action phase after it was run, never inside
+// runAction).
 class ActionInterval : public FiniteTimeAction {
 public:
     bool isDone() const override;
@@ -75,7 +77,6 @@ protected:
     bool initWithDuration(float d);
     float _elapsed = 0;
     bool _firstTick = true;
-    bool _laterTick = false;
 };
 
 // Does its work once, at its first step (update(1)), and is done.

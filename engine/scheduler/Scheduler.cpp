@@ -113,6 +113,9 @@ void Scheduler::compact() {
                      [](const UpdateEntry& a, const UpdateEntry& b) { return a.priority < b.priority; });
 }
 
+// Summed float frame times fall a hair short of round intervals.
+static constexpr float kTimeEpsilon = 1e-5f;
+
 void Scheduler::runTimer(Timer* t, float dt) {
     if (t->armedFrame == _frame) return;  // counts from the frame after arming
     t->elapsed += dt;
@@ -124,7 +127,7 @@ void Scheduler::runTimer(Timer* t, float dt) {
         }
     };
     if (t->useDelay) {
-        if (t->elapsed < t->delay) return;
+        if (t->elapsed < t->delay - kTimeEpsilon) return;
         t->elapsed -= t->delay;
         t->useDelay = false;
         fire(t->delay);
@@ -138,7 +141,7 @@ void Scheduler::runTimer(Timer* t, float dt) {
         }
         return;
     }
-    while (t->elapsed >= t->interval && !t->removed) {
+    while (t->elapsed >= t->interval - kTimeEpsilon && !t->removed) {
         t->elapsed -= t->interval;
         fire(t->interval);
         if (t->removed || !targetActive(t->target)) break;
