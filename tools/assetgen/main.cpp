@@ -5,7 +5,8 @@
 //
 // Every DIR/manifest*.txt is read (in name order). A malformed manifest makes
 // the tool fail before it writes anything, with one "file:line: message" per
-// fault on stderr.
+// fault on stderr. With TORVANE_ASSETGEN_TIMES set it prints the drawing and
+// saving time of every picture.
 
 #include "Canvas.h"
 #include "Extras.h"
