@@ -1,0 +1,45 @@
+#include "NoTouchLayer.h"
+
+#include <new>
+
+#include "director/Director.h"
+#include "input/EventDispatcher.h"
+#include "input/EventListener.h"
+
+namespace overlay {
+
+eng::EventListenerTouchOneByOne* registerSwallowingListener(eng::Node* owner) {
+    auto* listener = eng::EventListenerTouchOneByOne::create();
+    listener->retain();
+    listener->onTouchBegan = [](eng::Touch*, eng::Event*) { return true; };
+    listener->setSwallowTouches(true);
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, owner);
+    return listener;
+}
+
+void unregister(eng::EventListenerTouchOneByOne*& listener) {
+    if (!listener) return;
+    eng::Director::getInstance()->getEventDispatcher()->removeEventListener(listener);
+    listener->release();
+    listener = nullptr;
+}
+
+}  // namespace overlay
+
+NoTouchLayer* NoTouchLayer::create() {
+    auto* layer = new (std::nothrow) NoTouchLayer();
+    if (layer && layer->init()) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+NoTouchLayer::~NoTouchLayer() { overlay::unregister(touchListener); }
+
+bool NoTouchLayer::init() {
+    if (!eng::Layer::init()) return false;
+    touchListener = overlay::registerSwallowingListener(this);
+    return true;
+}

@@ -1,0 +1,86 @@
+// Shared helpers of the start-up tests: a clean director with a running
+// scene, frame stepping on a manual clock, a recording audio backend and a
+// game record put back to its first-use state.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "GameRecord.h"
+#include "engine.h"
+#include "platform/AudioEngine.h"
+
+namespace startuptest {
+
+inline std::string shippedDatabase() { return std::string(TORVANE_RESOURCES_DIR) + "/KELVData.db"; }
+
+inline void resetRecord() {
+    GameRecord* r = GameRecord::shared();
+    r->allHeros.clear();
+    r->warHeros.clear();
+    r->allLevels.clear();
+    r->unlockMode.clear();
+    r->cardsMatrix.clear();
+    r->achieves.clear();
+    r->setNowLevel(0);
+    r->setSelectLevel(0);
+    r->setMapOffset(0.0f);
+    r->setHeroListOffset(0.0f);
+    r->setAchieveNum(0);
+    r->setExperience(0);
+    r->setOtherLightning(0);
+    r->setFixedLightning(0);
+    r->setLastLoginDate("");
+    r->setHighestScore(0);
+    r->setReadCardsMatrixFlag(0);
+    r->setNowLevelScore(0);
+    r->setNowLevelTurn(0);
+    r->setNewGuideFlag(0);
+    r->setMusicSwitch(0);
+    r->setSoundSwitch(0);
+    r->setRankingFlag(0);
+    r->level_boss_tag = 0;
+}
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::Director::getInstance()->reset();
+        scene = eng::Scene::create();
+        eng::Director::getInstance()->runWithScene(scene);
+        auto backend = std::make_unique<eng::RecordingAudioBackend>();
+        audio = backend.get();
+        eng::AudioEngine::getInstance()->setBackend(std::move(backend));
+        resetRecord();
+    }
+    void TearDown() override {
+        eng::Director::getInstance()->reset();
+        eng::AudioEngine::getInstance()->setBackgroundMusicVolume(1.0f);
+        eng::AudioEngine::getInstance()->end();
+        resetRecord();
+    }
+
+    // Steps `n` frames of `dt` seconds each.
+    static void step(int n = 1, float dt = 1.0f / 60) {
+        for (int i = 0; i < n; ++i) eng::Director::getInstance()->mainLoop(dt);
+    }
+    // Steps whole frames until about `seconds` have passed.
+    static void advance(float seconds, float dt = 1.0f / 60) { step(int(seconds / dt + 0.5f), dt); }
+    static eng::EventDispatcher* input() { return eng::Director::getInstance()->getEventDispatcher(); }
+    static void tap(const eng::Vec2& p) {
+        input()->dispatchTouchBegan(p);
+        input()->dispatchTouchEnded(p);
+    }
+
+    eng::Scene* scene = nullptr;
+    eng::RecordingAudioBackend* audio = nullptr;
+};
+
+// Whether `path` ends with `suffix` (the backend sees full paths).
+inline bool endsWith(const std::string& path, const std::string& suffix) {
+    return path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+}  // namespace startuptest
