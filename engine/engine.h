@@ -19,6 +19,8 @@
 #include "input/KeyCode.h"
 #include "input/Touch.h"
 #include "scene/Layer.h"
+#include "scene/Menu.h"
+#include "scene/MenuItem.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"

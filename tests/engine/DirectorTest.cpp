@@ -90,3 +90,78 @@ TEST_F(EngineTest, MissingPictureIsLoggedOnceAndShowsStandIn) {
     EXPECT_TRUE(c->getTexture()->isPlaceholder());
     EXPECT_TRUE(logs.contains("bad.png"));
 }
+
+namespace {
+
+class TrackedScene : public Scene {
+public:
+    static TrackedScene* create(const std::string& name, std::vector<std::string>* log) {
+        auto* s = new TrackedScene();
+        s->_name = name;
+        s->_log = log;
+        if (!s->init()) {
+            delete s;
+            return nullptr;
+        }
+        s->autorelease();
+        return s;
+    }
+    bool init() override {
+        _log->push_back("init " + _name);
+        return Scene::init();
+    }
+    void onEnter() override {
+        Scene::onEnter();
+        _log->push_back("enter " + _name);
+    }
+    void onExit() override {
+        _log->push_back("exit " + _name);
+        Scene::onExit();
+    }
+    ~TrackedScene() override { _log->push_back("dtor " + _name); }
+
+private:
+    std::string _name;
+    std::vector<std::string>* _log = nullptr;
+};
+
+}  // namespace
+
+TEST_F(EngineTest, ReplaceSceneIsDeferredToTheFrameBoundary) {
+    Director* d = Director::getInstance();
+    std::vector<std::string> log;
+    TrackedScene* old = TrackedScene::create("old", &log);
+    d->replaceScene(old);
+    step(1);
+    ASSERT_EQ(d->getRunningScene(), old);
+    Node* child = Node::create();
+    old->addChild(child);
+    child->schedule([&](float) { log.push_back("old timer"); }, "t", 0);
+    child->runAction(RepeatForever::create(Sequence::create(CallFunc::create([&] { log.push_back("old action"); }),
+                                                            DelayTime::create(0.001f), nullptr)));
+    step(1);
+    log.clear();
+
+    // The request comes from the old scene's own touch handler.
+    auto* l = EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [&](Touch*, Event*) {
+        d->replaceScene(TrackedScene::create("new", &log));
+        log.push_back(d->getRunningScene() == old ? "still old" : "switched early");
+        child->setPositionX(42);  // the old scene is intact
+        return true;
+    };
+    d->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, child);
+    d->getEventDispatcher()->dispatchTouchBegan(Vec2(1, 1));
+    EXPECT_EQ(log, (std::vector<std::string>{"init new", "still old"}));
+    EXPECT_EQ(d->getRunningScene(), old);
+
+    log.clear();
+    step(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"old timer", "old action", "exit old", "dtor old", "enter new"}));
+    EXPECT_NE(d->getRunningScene(), nullptr);
+    EXPECT_NE(d->getRunningScene(), static_cast<Scene*>(old));
+    log.clear();
+    d->getEventDispatcher()->dispatchTouchEnded(Vec2(1, 1));
+    step(5);
+    EXPECT_TRUE(log.empty());
+}
