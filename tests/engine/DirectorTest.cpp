@@ -164,4 +164,6 @@ TEST_F(EngineTest, ReplaceSceneIsDeferredToTheFrameBoundary) {
     d->getEventDispatcher()->dispatchTouchEnded(Vec2(1, 1));
     step(5);
     EXPECT_TRUE(log.empty());
+    d->reset();  // the new scene logs its exit while `log` is alive
+    EXPECT_EQ(log, (std::vector<std::string>{"exit new", "dtor new"}));
 }
