@@ -1,0 +1,166 @@
+#include "AnimationManager.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+
+#include "AssetNames.h"
+#include "GameRecord.h"
+#include "actions/Actions.h"
+#include "base/Log.h"
+#include "scene/Sprite.h"
+
+namespace {
+
+bool isOneOf(int v, std::initializer_list<int> list) {
+    for (int x : list)
+        if (v == x) return true;
+    return false;
+}
+
+}  // namespace
+
+AnimationManager* AnimationManager::shareAnimation() {
+    static AnimationManager* instance = new AnimationManager();
+    return instance;
+}
+
+int AnimationManager::hitPictureNumber(int level) {
+    // Later tests override earlier ones (49 is in the last two and gets 7).
+    int k = level;
+    if (isOneOf(level, {1, 6, 12})) k = 1;
+    if (isOneOf(level, {2, 8, 13, 18, 22, 24, 30, 47})) k = 2;
+    if (isOneOf(level, {3, 9, 15, 19, 25, 31, 36, 41})) k = 3;
+    if (isOneOf(level, {4, 10, 16, 20, 26, 32, 37, 43, 48})) k = 4;
+    if (isOneOf(level, {27, 33, 38, 44, 50})) k = 27;
+    if (isOneOf(level, {39, 45, 49, 51})) k = 39;
+    if (isOneOf(level, {7, 14, 21, 28, 35, 42, 49})) k = 7;
+    return k;
+}
+
+void AnimationManager::hitEnemyFaceAnimation(eng::Sprite* enemy) {
+    if (!enemy) return;
+    GameRecord* record = GameRecord::shared();
+    char hit[64];
+    std::snprintf(hit, sizeof hit, "level/enemyAnimationLevel_%d.png", hitPictureNumber(record->getSelectLevel()));
+
+    // The boss picture of the frontier level; without a loaded row for it
+    // the boss keeps the picture it shows now.
+    auto* animation = eng::Animation::create();
+    eng::SpriteFrame* boss = nullptr;
+    std::size_t row = std::size_t(record->getNowLevel() - 1);
+    if (record->getNowLevel() >= 1 && row < record->allLevels.size() && record->allLevels[row].size() > 6 &&
+        !record->allLevels[row][6].empty()) {
+        boss = eng::SpriteFrame::create(record->allLevels[row][6]);
+    } else {
+        eng::log("hitEnemyFaceAnimation: no boss picture for level %d", record->getNowLevel());
+        boss = enemy->getSpriteFrame();
+    }
+    animation->addSpriteFrame(boss);
+    for (int i = 1; i <= 8; ++i) animation->addSpriteFrameWithFile(hit);
+    animation->addSpriteFrame(boss);
+    animation->setDelayPerUnit(0.2f);
+    animation->setRestoreOriginalFrame(false);
+    enemy->runAction(eng::Animate::create(animation));
+}
+
+void AnimationManager::enemyAction(eng::Node* enemy, int kind) {
+    if (!enemy || kind != 1) return;
+    eng::Vec2 p = enemy->getPosition();
+    enemy->runAction(eng::Sequence::create(
+        eng::Spawn::create(eng::RotateBy::create(0.25f, 15.0f), eng::MoveTo::create(0.25f, eng::Vec2(p.x, p.y + 120))),
+        eng::MoveTo::create(0.25f, p), eng::DelayTime::create(0.1f), eng::RotateTo::create(0.25f, 0.0f)));
+}
+
+void AnimationManager::addApertureEffect(eng::Node* parent, float x, float y, float scale) {
+    if (!parent) return;
+    auto* ring = eng::Sprite::create("animation/aperture/thin.png");
+    ring->setPosition(x, y);
+    ring->setScale(scale);
+    parent->addChild(ring, 0);
+    ring->runAction(eng::Sequence::create(
+        eng::Spawn::create(eng::ScaleBy::create(0.5f, 1.3f), eng::FadeOut::create(0.5f)),
+        eng::CallFuncN::create([this](eng::Node* n) { removeSprite(n); })));
+}
+
+void AnimationManager::addAttackEffect(eng::Node* parent, float x, float y) {
+    if (!parent) return;
+    auto* animation = eng::Animation::create();
+    char name[64];
+    for (int i = 1; i <= 6; ++i) {
+        std::snprintf(name, sizeof name, res::APERTURE_FRAME, i);
+        animation->addSpriteFrame(eng::SpriteFrame::create(name, eng::Rect(0, 0, 514, 514)));
+    }
+    animation->setDelayPerUnit(0.1f);
+    animation->setRestoreOriginalFrame(true);
+    auto* flash = eng::Sprite::create();
+    flash->setPosition(x, y);
+    parent->addChild(flash, 0);
+    flash->runAction(eng::Animate::create(animation));
+}
+
+void AnimationManager::removeSprite(eng::Node* node) {
+    if (node) node->removeFromParentAndCleanup(true);
+}
+
+void AnimationManager::combineTileTarget(eng::Node* tile, float x, float y, int type) {
+    targetX = x;
+    targetY = y;
+    tileType = type;
+    if (!tile) return;
+    tile->runAction(eng::Repeat::create(
+        eng::Sequence::create(eng::ScaleTo::create(0.2f, 1.1f), eng::DelayTime::create(0.3f),
+                              eng::ScaleTo::create(0.2f, 1.0f)),
+        2));
+}
+
+void AnimationManager::combineTileOther(eng::Node* parent, eng::Node* tile, int pieces) {
+    if (!tile) return;
+    // The sequence keeps parent and tile alive only through the scene graph;
+    // the tile is the action's target, so it is there when the calls run.
+    tile->runAction(eng::Sequence::create(
+        eng::Spawn::create(eng::RotateBy::create(0.5f, 15.0f), eng::MoveBy::create(0.5f, eng::Vec2(0, 20))),
+        eng::CallFuncN::create([this, parent, pieces](eng::Node* n) { separateTile(parent, n, pieces); }),
+        eng::CallFuncN::create([this](eng::Node* n) { removeSprite(n); })));
+}
+
+float AnimationManager::pieceRotation(float ax, float ay) {
+    // atan2 of the magnitudes is atan(|ay / ax|) without the division; a
+    // piece on the target itself gets 0.
+    float a = std::atan2(std::fabs(ay), std::fabs(ax)) * 180.0f / float(M_PI);
+    if (ay > 0) return ax > 0 ? 180.0f - a : a;
+    return ax < 0 ? 360.0f - a : a + 180.0f;
+}
+
+void AnimationManager::separateTile(eng::Node* parent, eng::Node* tile, int pieces) {
+    if (!tile) return;
+    tile->setPositionY(tile->getPositionY() - 20);
+    std::string picture = tileName(tileType);
+    if (!parent || picture.empty()) return;
+    eng::Vec2 target(targetX, targetY);
+    for (int i = 0; i < pieces; ++i) {
+        auto* piece = eng::Sprite::create(picture);
+        piece->setScale(0.4f);
+        float dx = float(lrand48() % 401 - 200);
+        float dy = float(lrand48() % 401 - 200);
+        piece->setPosition(tile->getPositionX() + dx, tile->getPositionY() + dy);
+        piece->setRotation(pieceRotation(piece->getPositionX() - targetX, piece->getPositionY() - targetY));
+        parent->addChild(piece, 0);
+        piece->runAction(eng::Sequence::create(eng::EaseBackIn::create(eng::MoveTo::create(0.6f, target)),
+                                               eng::CallFuncN::create([this](eng::Node* n) { removeSprite(n); })));
+    }
+}
+
+std::string AnimationManager::tileName(int type) {
+    switch (type) {
+        case 1: return res::main_sword_piece;
+        case 2: return res::main_crane_piece;
+        case 3: return res::main_fish_piece;
+        case 4: return res::main_horse_piece;
+        case 7: return res::main_box0_piece;
+        case 8: return res::main_box1_piece;
+        case 9: return res::main_box2_piece;
+        default: return "";
+    }
+}

@@ -1,0 +1,58 @@
+// The battle screen's short shared effects: particle bursts, the boss's
+// reaction to a hit, the expanding ring, the attack flash, the tile pulse
+// and the "combine" of stacking, in which tiles burst into pieces that fly
+// into the target tile. Callers pass the parent node and coordinates; the
+// effects are fire-and-forget and the scene graph owns every node made here.
+#pragma once
+
+#include <string>
+
+namespace eng {
+class Node;
+class Sprite;
+}
+
+class AnimationManager {
+public:
+    // The one instance, created on first use with every field zero.
+    static AnimationManager* shareAnimation();
+
+    // The boss's hit face: 10 frames of 0.2 s, the boss picture of the
+    // current level first and last, the hit picture of the selected level
+    // in between.
+    void hitEnemyFaceAnimation(eng::Sprite* enemy);
+    // The boss's jump from where it is now (kind 1; other kinds do nothing).
+    void enemyAction(eng::Node* enemy, int kind);
+    // An expanding, fading ring at (x, y), removed when done.
+    void addApertureEffect(eng::Node* parent, float x, float y, float scale);
+    // A six-frame flash at (x, y); its sprite stays in the parent, empty.
+    void addAttackEffect(eng::Node* parent, float x, float y);
+    // Removes the node from its parent with cleanup.
+    void removeSprite(eng::Node* node);
+
+    // Remembers where combine pieces fly and which picture they show, and
+    // pulses the target tile twice (ends at scale 1).
+    void combineTileTarget(eng::Node* tile, float x, float y, int type);
+    // Lifts the tile, bursts it into `pieces` pieces and removes it.
+    void combineTileOther(eng::Node* parent, eng::Node* tile, int pieces);
+    // The burst alone: pieces around the tile fly into the combine target.
+    void separateTile(eng::Node* parent, eng::Node* tile, int pieces);
+    // The piece picture of a tile type; "" for types that have none.
+    std::string tileName(int type);
+
+    // The hit picture number of a level.
+    static int hitPictureNumber(int level);
+    // The rotation of a piece at offset (ax, ay) from the target, degrees.
+    static float pieceRotation(float ax, float ay);
+
+    float getTargetX() const { return targetX; }
+    float getTargetY() const { return targetY; }
+    int getTileType() const { return tileType; }
+
+private:
+    AnimationManager() = default;
+
+    float targetX = 0;
+    float targetY = 0;
+    int tileType = 0;
+};
