@@ -27,6 +27,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     listener->_node = node;
     listener->_fixedPriority = 0;
     listener->_order = _nextOrder++;
+    ++_listenerVersion;
     node->adjustListenerCount(1);
     _listeners.push_back(listener);
 }
@@ -38,10 +39,12 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
     listener->_node = nullptr;
     listener->_fixedPriority = priority;
     listener->_order = _nextOrder++;
+    ++_listenerVersion;
     _listeners.push_back(listener);
 }
 
 void EventDispatcher::drop(EventListener* l) {
+    ++_listenerVersion;
     l->_registered = false;
     if (l->_node) l->_node->adjustListenerCount(-1);
     l->_node = nullptr;
@@ -87,55 +90,60 @@ bool EventDispatcher::usable(EventListener* l) const {
     return true;
 }
 
-void EventDispatcher::collect(Node* node, const ByNode& byNode, std::vector<EventListener*>& out) {
+void EventDispatcher::stampRanks(Node* node, unsigned& next) {
     // Drawing order: negative-z children, the node, the other children.
     const auto& kids = node->getChildren();
     std::size_t i = 0, n = kids.size();
-    for (; i < n && kids[i]->getLocalZOrder() < 0; ++i) collect(kids[i], byNode, out);
-    if (node->getListenerCount() > 0) {
-        auto it = byNode.find(node);
-        if (it != byNode.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+    for (; i < n && kids[i]->getLocalZOrder() < 0; ++i) stampRanks(kids[i], next);
+    if (node->_listenerCount > 0) {
+        node->_rankEpoch = _rankEpoch;
+        node->_rank = next++;
     }
-    for (; i < n; ++i) collect(kids[i], byNode, out);
+    for (; i < n; ++i) stampRanks(kids[i], next);
 }
 
 std::vector<EventListener*> EventDispatcher::sortedListeners(EventListener::Type type) {
-    std::vector<EventListener*> negative, positive, graph;
-    ByNode byNode;
+    Scene* scene = Director::getInstance()->getRunningScene();
+    RankCache& cache = _rankCache[type == EventListener::Type::KEYBOARD ? 1 : 0];
+    if (cache.valid && cache.graphVersion == Node::getGraphVersion() && cache.listenerVersion == _listenerVersion &&
+        cache.scene == scene) {
+        return cache.order;
+    }
+    std::vector<EventListener*> out;
     bool anyGraph = false;
     for (EventListener* l : _listeners) {
         if (l->_type != type) continue;
-        if (l->_node) {
-            anyGraph = true;
-            byNode[l->_node].push_back(l);
-        }
-        else if (l->_fixedPriority < 0) negative.push_back(l);
-        else positive.push_back(l);
+        out.push_back(l);
+        if (l->_node) anyGraph = true;
     }
-    auto byPriority = [](EventListener* a, EventListener* b) {
-        return a->_fixedPriority != b->_fixedPriority ? a->_fixedPriority < b->_fixedPriority : a->_order < b->_order;
+    if (anyGraph && scene) {
+        ++_rankEpoch;
+        unsigned next = 1;
+        stampRanks(scene, next);
+    }
+    const unsigned long long epoch = _rankEpoch;
+    // Nodes off the running scene get rank 0 (and are skipped when called).
+    auto rankOf = [epoch](const EventListener* l) -> unsigned {
+        return l->_node && l->_node->_rankEpoch == epoch ? l->_node->_rank : 0;
     };
-    std::sort(negative.begin(), negative.end(), byPriority);
-    std::sort(positive.begin(), positive.end(), byPriority);
-    if (anyGraph) {
-        if (Scene* scene = Director::getInstance()->getRunningScene()) {
-            std::vector<EventListener*> drawn;
-            collect(scene, byNode, drawn);
-            // Topmost first; listeners of one node keep their registration order.
-            std::size_t end = drawn.size();
-            while (end > 0) {
-                std::size_t begin = end - 1;
-                while (begin > 0 && drawn[begin - 1]->_node == drawn[end - 1]->_node) --begin;
-                graph.insert(graph.end(), drawn.begin() + long(begin), drawn.begin() + long(end));
-                end = begin;
-            }
+    // Fixed negative first, then the scene graph topmost first, then fixed positive.
+    auto group = [](const EventListener* l) { return l->_node ? 1 : (l->_fixedPriority < 0 ? 0 : 2); };
+    std::sort(out.begin(), out.end(), [&](const EventListener* a, const EventListener* b) {
+        int ga = group(a), gb = group(b);
+        if (ga != gb) return ga < gb;
+        if (ga == 1) {
+            unsigned ra = rankOf(a), rb = rankOf(b);
+            if (ra != rb) return ra > rb;
+        } else if (a->_fixedPriority != b->_fixedPriority) {
+            return a->_fixedPriority < b->_fixedPriority;
         }
-    }
-    std::vector<EventListener*> out;
-    out.reserve(negative.size() + graph.size() + positive.size());
-    out.insert(out.end(), negative.begin(), negative.end());
-    out.insert(out.end(), graph.begin(), graph.end());
-    out.insert(out.end(), positive.begin(), positive.end());
+        return a->_order < b->_order;
+    });
+    cache.valid = true;
+    cache.graphVersion = Node::getGraphVersion();
+    cache.listenerVersion = _listenerVersion;
+    cache.scene = scene;
+    cache.order = out;
     return out;
 }
 

@@ -13,7 +13,6 @@
 // is not called again.
 #pragma once
 
-#include <unordered_map>
 #include <vector>
 
 #include "base/Geometry.h"
@@ -23,6 +22,7 @@
 namespace eng {
 
 class Node;
+class Scene;
 class Touch;
 
 class EventDispatcher {
@@ -59,8 +59,7 @@ public:
 
 private:
     std::vector<EventListener*> sortedListeners(EventListener::Type type);
-    using ByNode = std::unordered_map<const Node*, std::vector<EventListener*>>;
-    void collect(Node* node, const ByNode& byNode, std::vector<EventListener*>& out);
+    void stampRanks(Node* node, unsigned& next);
     bool usable(EventListener* l) const;
     void finishTouch(int code, const Vec2& location);
     void dispatchKey(KeyCode key, bool pressed);
@@ -71,6 +70,17 @@ private:
     Touch* _touch = nullptr;
     std::vector<EventListener*> _claimed;  // retained, in rank order
     int _nextTouchId = 0;
+    unsigned long long _rankEpoch = 0;
+    // The last ranking per listener type, valid while neither the tree, the
+    // listeners nor the running scene changed.
+    struct RankCache {
+        bool valid = false;
+        unsigned long long graphVersion = 0, listenerVersion = 0;
+        const Scene* scene = nullptr;
+        std::vector<EventListener*> order;
+    };
+    RankCache _rankCache[2];
+    unsigned long long _listenerVersion = 0;
 };
 
 }  // namespace eng

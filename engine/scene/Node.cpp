@@ -17,6 +17,8 @@ namespace {
 unsigned g_nextArrival = 1;
 }
 
+unsigned long long Node::s_graphVersion = 1;
+
 Node::Node() = default;
 
 Node* Node::create() {
@@ -188,6 +190,7 @@ Color4B Node::colorForChildren(const Color4B& displayed) const {
 void Node::insertChild(Node* child, int z) {
     child->_localZOrder = z;
     child->_orderOfArrival = g_nextArrival++;
+    ++s_graphVersion;
     // Sorted by (z, arrival); the newcomer is the latest arrival, so it goes
     // after every child of the same or lower z.
     auto pos = std::upper_bound(_children.begin(), _children.end(), z,
@@ -266,6 +269,7 @@ void Node::detachChild(Node* child, bool cleanup) {
     if (cleanup) child->cleanup();
     child->_parent = nullptr;
     _children.eraseObject(child);
+    ++s_graphVersion;
     child->release();
 }
 

@@ -244,6 +244,10 @@ public:
     virtual void draw(Renderer* renderer, const AffineTransform& worldTransform,
                       const Color4B& displayedColorAndOpacity);
 
+    // Bumped by every change of any parent-child link or child order, so
+    // the event dispatcher can keep its ranking while the tree stays put.
+    static unsigned long long getGraphVersion() { return s_graphVersion; }
+
     // Used by the event dispatcher.
     int getListenerCount() const { return _listenerCount; }
     void adjustListenerCount(int delta) { _listenerCount += delta; }
@@ -288,6 +292,12 @@ private:
     bool isScheduledKey(const std::string& key) const;
     void insertChild(Node* child, int z);
     void detachChild(Node* child, bool cleanup);
+
+    friend class EventDispatcher;
+    static unsigned long long s_graphVersion;
+    // Drawing rank stamped by the event dispatcher's walk of the scene.
+    unsigned long long _rankEpoch = 0;
+    unsigned _rank = 0;
 
     Node* _parent = nullptr;
     Vector<Node*> _children;
