@@ -40,7 +40,6 @@ void Director::reset() {
     _actionManager->removeAllActions();
     _scheduler->unscheduleAll();
     _scheduler->setGlobalPaused(false);
-    _scheduler->setTimeScale(1);
     _eventDispatcher->removeAllEventListeners();
     SpriteFrameCache::getInstance()->removeAllSpriteFrames();
     safeRelease(_view);

@@ -33,6 +33,8 @@ Layer::~Layer() {
 
 void Layer::setTouchEnabled(bool enabled) {
     EventDispatcher* d = Director::getInstance()->getEventDispatcher();
+    // A clean-up dropped the listener: start over with a new one.
+    if (_touchListener && !_touchListener->isRegistered()) safeRelease(_touchListener);
     if (enabled == (_touchListener != nullptr)) return;
     if (enabled) {
         _touchListener = EventListenerTouchOneByOne::create();
@@ -56,6 +58,7 @@ void Layer::setSwallowsTouches(bool swallow) {
 
 void Layer::setKeyboardEnabled(bool enabled) {
     EventDispatcher* d = Director::getInstance()->getEventDispatcher();
+    if (_keyListener && !_keyListener->isRegistered()) safeRelease(_keyListener);
     if (enabled == (_keyListener != nullptr)) return;
     if (enabled) {
         _keyListener = EventListenerKeyboard::create();
@@ -68,6 +71,10 @@ void Layer::setKeyboardEnabled(bool enabled) {
         safeRelease(_keyListener);
     }
 }
+
+bool Layer::isTouchEnabled() const { return _touchListener && _touchListener->isRegistered(); }
+
+bool Layer::isKeyboardEnabled() const { return _keyListener && _keyListener->isRegistered(); }
 
 bool Layer::onTouchBegan(Touch*, Event*) { return false; }
 void Layer::onTouchMoved(Touch*, Event*) {}

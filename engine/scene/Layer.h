@@ -21,13 +21,14 @@ public:
     // Registers (or removes) a one-by-one touch listener at this layer's
     // scene-graph priority that calls the handlers below.
     void setTouchEnabled(bool enabled);
-    bool isTouchEnabled() const { return _touchListener != nullptr; }
+    // False again after a clean-up removed the listener.
+    bool isTouchEnabled() const;
     // Whether a touch this layer claims is hidden from the listeners below (default true).
     void setSwallowsTouches(bool swallow);
     bool isSwallowsTouches() const { return _swallowsTouches; }
     // Registers (or removes) a keyboard listener calling onKeyPressed/Released.
     void setKeyboardEnabled(bool enabled);
-    bool isKeyboardEnabled() const { return _keyListener != nullptr; }
+    bool isKeyboardEnabled() const;
 
     // Returns whether the layer claims the touch (default: false).
     virtual bool onTouchBegan(Touch* touch, Event* event);

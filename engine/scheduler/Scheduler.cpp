@@ -156,7 +156,6 @@ void Scheduler::beginFrame() {
 void Scheduler::update(float dt) {
     if (!_frameBegun) ++_frame;
     _frameBegun = false;
-    dt *= _timeScale;
     _updating = true;
 
     std::size_t nUpdates = _updates.size();

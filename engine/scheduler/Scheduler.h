@@ -62,10 +62,6 @@ public:
     unsigned long long getFrameCount() const { return _frame; }
     std::size_t getTimerCount() const;
 
-    // Time scale applied to dt (1 by default).
-    void setTimeScale(float scale) { _timeScale = scale; }
-    float getTimeScale() const { return _timeScale; }
-
 private:
     struct Timer {
         Callback callback;
@@ -105,7 +101,6 @@ private:
     bool _frameBegun = false;
     bool _dirty = false;
     bool _globalPaused = false;
-    float _timeScale = 1;
     unsigned long long _frame = 0;
 };
 

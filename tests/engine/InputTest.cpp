@@ -180,6 +180,22 @@ TEST_F(EngineTest, LayerHandlersAndKeys) {
     tap(Vec2(1, 1));
     EXPECT_TRUE(log.empty());
 
+    // A clean-up drops the layer's listeners; enabling again brings them back.
+    layer->setTouchEnabled(true);
+    layer->retain();
+    layer->removeFromParent();
+    scene->addChild(layer);
+    layer->release();
+    EXPECT_FALSE(layer->isTouchEnabled());
+    EXPECT_FALSE(layer->isKeyboardEnabled());
+    tap(Vec2(1, 1));
+    EXPECT_TRUE(log.empty());
+    layer->setTouchEnabled(true);
+    layer->setKeyboardEnabled(true);
+    tap(Vec2(7, 1));
+    EXPECT_EQ(log, (std::vector<std::string>{"layer began 7", "layer ended from 7"}));
+    log.clear();
+
     // A plain keyboard listener on a node, removed with the node.
     Node* n = named(scene, 0);
     auto* keys = EventListenerKeyboard::create();
