@@ -88,6 +88,12 @@ void DBManager::initAllDB() {
     for (const TableCreation& table : kTables) db->createTable(table.sql, table.name);
 }
 
+void DBManager::initMemoryDB() {
+    SqliteHelper* db = SqliteHelper::shareDB();
+    db->createMemoryDb();
+    for (const TableCreation& table : kTables) db->createTable(table.sql, table.name);
+}
+
 // --- reads -----------------------------------------------------------------
 
 void DBManager::getNowlevelData() {

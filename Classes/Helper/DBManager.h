@@ -13,6 +13,10 @@ public:
     // Opens "KELVData.db" in the writable directory and creates the tables
     // that are missing.
     void initAllDB();
+    // The same tables in a private in-memory database, for a start whose
+    // writable copy could not be made: the session runs on empty tables and
+    // no file is created, so the next start copies again.
+    void initMemoryDB();
 
     // Reads.
     void getNowlevelData();

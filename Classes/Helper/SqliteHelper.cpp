@@ -56,6 +56,22 @@ bool SqliteHelper::createDb(const char* name) {
     return true;
 }
 
+bool SqliteHelper::createMemoryDb() {
+    if (m_errmsg) sqlite3_free(m_errmsg);
+    m_errmsg = nullptr;
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+    m_result = sqlite3_open(":memory:", &m_db);
+    if (m_result != SQLITE_OK) {
+        eng::log("open db failed ,error :%d ,cause: %s ", m_result,
+                 m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(m_result));
+        return false;
+    }
+    return true;
+}
+
 int SqliteHelper::isExisted(void* arg, int count, char** values, char**) {
     bool* flag = static_cast<bool*>(arg);
     *flag = firstValue(count, values)[0] != '0';

@@ -17,6 +17,9 @@ public:
     // A connection already open is closed first, so a later call switches
     // files; the game opens one file once.
     bool createDb(const char* name);
+    // Opens a private, empty in-memory database instead (closing an open
+    // connection first): for a session that must leave no file behind.
+    bool createMemoryDb();
 
     // Creates the table unless it exists; true only when it was created.
     bool createTable(std::string sql, std::string name);

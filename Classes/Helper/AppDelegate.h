@@ -1,0 +1,30 @@
+// The game's application delegate: the one object through which the
+// program hands control to the game. The start-up handler copies the
+// database out of the assets on the first start, preloads the sounds, fills
+// the game record from the database, sets up the view and the frame rate and
+// runs the home screen; the background handler saves the level state; the
+// foreground handler restarts drawing.
+#pragma once
+
+class AppDelegate {
+public:
+    AppDelegate() = default;
+    virtual ~AppDelegate() = default;
+
+    // Runs the start-up in its fixed order; always true.
+    virtual bool applicationDidFinishLaunching();
+    // Stops the frame loop and saves the best score, the saved-board flag,
+    // the boss health, the turns left and the 56 board cells.
+    virtual void applicationDidEnterBackground();
+    // Starts the frame loop again; nothing else.
+    virtual void applicationWillEnterForeground();
+
+    // Whether the writable directory holds a readable file `name`; false
+    // for a null name.
+    bool isFileExist(const char* name);
+    // Copies the asset `name` into the writable directory. The data is
+    // written to a temporary file there and moved into place, never over an
+    // existing file; any failure is logged and leaves no file behind, so the
+    // next start tries again. True when the copy is in place.
+    bool copyData(const char* name);
+};

@@ -1,0 +1,40 @@
+// STAND-IN: see HomeScene.h.
+#include "HomeScene.h"
+
+#include <new>
+
+#include "Audio.h"
+#include "base/Log.h"
+#include "director/Director.h"
+#include "scene/Scene.h"
+#include "scene/Sprite.h"
+
+eng::Scene* HomeScene::createScene() {
+    auto* scene = eng::Scene::create();
+    if (auto* layer = HomeScene::create()) scene->addChild(layer);
+    return scene;
+}
+
+HomeScene* HomeScene::create() {
+    auto* layer = new (std::nothrow) HomeScene();
+    if (layer && layer->init()) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+bool HomeScene::init() {
+    if (!eng::Layer::init()) return false;
+    eng::log("HomeScene::init");
+    Audio::getInstance()->playBGM();
+
+    auto* director = eng::Director::getInstance();
+    eng::Size visible = director->getVisibleSize();
+    eng::Vec2 origin = director->getVisibleOrigin();
+    auto* background = eng::Sprite::create("public/homeShow.png");
+    background->setPosition(origin.x + visible.width / 2, origin.y + visible.height / 2);
+    addChild(background);
+    return true;
+}

@@ -1,0 +1,332 @@
+// Start-up and background handling: the first-start copy and its failures,
+// the order of the start-up, the view set-up, the background save.
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "AppDelegate.h"
+#include "DBManager.h"
+#include "SqliteHelper.h"
+#include "StartupTestSupport.h"
+
+using namespace eng;
+using startuptest::endsWith;
+using startuptest::StartupTest;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// One-shot SQL on a file of its own connection.
+std::string query(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    std::string out = "<none>";
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+            const unsigned char* t = sqlite3_column_text(st, 0);
+            out = t ? reinterpret_cast<const char*>(t) : "<null>";
+        }
+        sqlite3_finalize(st);
+    } else {
+        ADD_FAILURE() << "cannot open " << path;
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+void exec(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* err = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(db);
+}
+
+// The files a directory holds.
+std::vector<std::string> listing(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    return names;
+}
+
+// A start-up fixture with a fresh writable directory and, optionally, an
+// asset directory of its own searched first.
+class AppDelegateTest : public StartupTest {
+protected:
+    void SetUp() override {
+        StartupTest::SetUp();
+        // The start-up runs the first scene itself.
+        Director::getInstance()->reset();
+        scene = nullptr;
+        char pattern[] = "/tmp/torvane-startup-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+        writable = root + "/data/";
+        assets = root + "/assets/";
+        fs::create_directories(writable);
+        fs::create_directories(assets);
+        auto* files = FileUtils::getInstance();
+        savedWritable = files->getWritablePath();
+        savedSearch = files->getSearchPaths();
+        files->setWritablePath(writable);
+    }
+    void TearDown() override {
+        auto* files = FileUtils::getInstance();
+        files->setWritablePath(savedWritable);
+        files->setSearchPaths(savedSearch);
+        // The game's connection is moved off the files that go now.
+        SqliteHelper::shareDB()->createMemoryDb();
+        std::error_code ec;
+        fs::remove_all(root, ec);
+        StartupTest::TearDown();
+    }
+    // Only the test's asset directory is searched (the real assets are not).
+    void useOnlyTestAssets() { FileUtils::getInstance()->setSearchPaths({assets}); }
+    std::string dbPath() const { return writable + "KELVData.db"; }
+
+    std::string root, writable, assets;
+    std::string savedWritable;
+    std::vector<std::string> savedSearch;
+    AppDelegate app;
+};
+
+}  // namespace
+
+TEST_F(AppDelegateTest, IsFileExistLooksInTheWritableDirectory) {
+    EXPECT_FALSE(app.isFileExist(nullptr));
+    EXPECT_FALSE(app.isFileExist("KELVData.db"));
+    std::ofstream(dbPath()) << "x";
+    EXPECT_TRUE(app.isFileExist("KELVData.db"));
+}
+
+TEST_F(AppDelegateTest, FirstStartCopiesTheShippedDatabaseByteForByteAndLoadsIt) {
+    std::string shipped = readAll(startuptest::shippedDatabase());
+    ASSERT_FALSE(shipped.empty());
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    EXPECT_EQ(readAll(dbPath()), shipped);
+    EXPECT_EQ(listing(writable), std::vector<std::string>{"KELVData.db"});  // no temporary left
+
+    GameRecord* r = GameRecord::shared();
+    EXPECT_EQ(r->allLevels.size(), 53u);
+    EXPECT_EQ(r->allHeros.size(), 18u);
+    EXPECT_EQ(r->cardsMatrix.size(), 56u);
+    EXPECT_EQ(r->achieves.size(), 35u);
+    EXPECT_GE(r->getNowLevel(), 1);
+    EXPECT_EQ(r->getMapOffset(), 1.0f);
+    EXPECT_EQ(r->getHeroListOffset(), 1.0f);
+    EXPECT_EQ(r->getSelectLevel(), 0);
+    EXPECT_EQ(std::to_string(r->getMusicSwitch()), query(dbPath(), "select music_switch from user_info"));
+    ASSERT_NE(Director::getInstance()->getRunningScene(), nullptr);
+}
+
+TEST_F(AppDelegateTest, LaterStartUsesTheCopyAsItIsAndNeverReadsTheAsset) {
+    fs::copy_file(startuptest::shippedDatabase(), dbPath());
+    exec(dbPath(), "update user_info set higher_score = 4321");
+    std::string before = readAll(dbPath());
+    useOnlyTestAssets();  // no asset database anywhere: a read would fail and log
+    LogCapture log;
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    EXPECT_FALSE(log.contains("copyData"));
+    EXPECT_EQ(readAll(dbPath()), before);
+    EXPECT_EQ(GameRecord::shared()->getHighestScore(), 4321);
+    EXPECT_EQ(GameRecord::shared()->allLevels.size(), 53u);
+}
+
+TEST_F(AppDelegateTest, FailedCopyLeavesNoFileAndTheNextStartCopies) {
+    useOnlyTestAssets();
+    struct Case {
+        const char* name;
+        std::function<void()> breakIt;
+    };
+    const Case cases[] = {
+        {"asset missing", [] {}},
+        {"asset empty", [this] { std::ofstream(assets + "KELVData.db"); }},
+        {"asset unreadable", [this] { fs::create_directory(assets + "KELVData.db"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(assets + "KELVData.db");
+        c.breakIt();
+        Director::getInstance()->reset();
+        LogCapture log;
+        EXPECT_FALSE(app.copyData("KELVData.db"));
+        EXPECT_TRUE(log.contains("copyData: cannot read the asset KELVData.db"));
+        // The whole start still runs, on empty tables, and makes no file.
+        EXPECT_TRUE(app.applicationDidFinishLaunching());
+        EXPECT_NE(Director::getInstance()->getRunningScene(), nullptr);
+        app.applicationDidEnterBackground();
+        EXPECT_TRUE(listing(writable).empty());
+    }
+
+    // A readable asset again: the next start copies it.
+    fs::remove_all(assets + "KELVData.db");
+    fs::copy_file(startuptest::shippedDatabase(), assets + "KELVData.db");
+    Director::getInstance()->reset();
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    EXPECT_EQ(readAll(dbPath()), readAll(startuptest::shippedDatabase()));
+    EXPECT_EQ(GameRecord::shared()->allLevels.size(), 53u);
+}
+
+TEST_F(AppDelegateTest, CopyThatCannotBeWrittenLeavesNoFileAndNeverReplacesOne) {
+    // The temporary file cannot be made (a directory is in its way).
+    fs::create_directory(writable + "KELVData.db.part");
+    {
+        LogCapture log;
+        EXPECT_FALSE(app.copyData("KELVData.db"));
+        EXPECT_TRUE(log.contains("copyData: cannot create"));
+        EXPECT_FALSE(fs::exists(dbPath()));
+    }
+    fs::remove(writable + "KELVData.db.part");
+
+    // A file already in place (say one the start could not read) is kept.
+    std::ofstream(dbPath()) << "the player's file";
+    LogCapture log;
+    EXPECT_FALSE(app.copyData("KELVData.db"));
+    EXPECT_EQ(readAll(dbPath()), "the player's file");
+    EXPECT_EQ(listing(writable), std::vector<std::string>{"KELVData.db"});
+}
+
+TEST_F(AppDelegateTest, StartUpRunsItsStepsInOrder) {
+    // Snapshots of the state taken by the audio backend at the sound preload
+    // (step 2) and when the first scene starts the music (step 10).
+    struct Snapshot {
+        bool dbCopied = false;
+        float mapOffset = 0;
+        std::size_t levels = 0;
+        bool scene = false, view = false;
+        Size design;
+        double interval = 0;
+        float scale = 0;
+    };
+    struct Observer : RecordingAudioBackend {
+        std::string db;
+        Snapshot atPreload, atMusic;
+        bool preloadSeen = false;
+        Snapshot take() const {
+            Snapshot s;
+            s.dbCopied = std::ifstream(db).good();
+            s.mapOffset = GameRecord::shared()->getMapOffset();
+            s.levels = GameRecord::shared()->allLevels.size();
+            auto* d = Director::getInstance();
+            s.scene = d->getRunningScene() != nullptr;
+            s.view = d->getOpenGLView() != nullptr;
+            if (s.view) s.design = d->getOpenGLView()->getDesignResolutionSize();
+            s.interval = d->getAnimationInterval();
+            s.scale = d->getContentScaleFactor();
+            return s;
+        }
+        bool loadMusic(const std::string& p) override {
+            if (!preloadSeen) atPreload = take();
+            preloadSeen = true;
+            return RecordingAudioBackend::loadMusic(p);
+        }
+        bool playMusic(const std::string& p, bool loop) override {
+            atMusic = take();
+            return RecordingAudioBackend::playMusic(p, loop);
+        }
+    };
+    auto observer = std::make_unique<Observer>();
+    Observer* obs = observer.get();
+    obs->db = dbPath();
+    AudioEngine::getInstance()->setBackend(std::move(observer));
+    GameRecord::shared()->setMapOffset(7.0f);
+    Director::getInstance()->setAnimationInterval(0.5);
+    Director::getInstance()->setContentScaleFactor(3.0f);
+
+    LogCapture log;
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    ASSERT_TRUE(obs->preloadSeen);
+    // Sounds come after the copy and before the resets, the loads and the view.
+    EXPECT_TRUE(obs->atPreload.dbCopied);
+    EXPECT_EQ(obs->atPreload.mapOffset, 7.0f);
+    EXPECT_EQ(obs->atPreload.levels, 0u);
+    EXPECT_FALSE(obs->atPreload.view);
+    EXPECT_FALSE(obs->atPreload.scene);
+    // The first scene starts after everything else is in place.
+    EXPECT_EQ(obs->atMusic.mapOffset, 1.0f);
+    EXPECT_EQ(obs->atMusic.levels, 53u);
+    EXPECT_TRUE(obs->atMusic.view);
+    EXPECT_EQ(obs->atMusic.design.height, 1920);
+    EXPECT_EQ(obs->atMusic.interval, 1.0 / 60);
+    EXPECT_EQ(obs->atMusic.scale, 1.0f);
+    EXPECT_TRUE(log.contains("HomeScene::init"));
+    EXPECT_EQ(obs->count("loadEffect"), 27u);
+    // Music follows the switch loaded from the database.
+    EXPECT_EQ(AudioEngine::getInstance()->getBackgroundMusicVolume(),
+              GameRecord::shared()->getMusicSwitch() == 1 ? 1.0f : 0.0f);
+}
+
+TEST_F(AppDelegateTest, WithoutAViewTheStartMakesTheTorvaneWindow) {
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    GLView* view = Director::getInstance()->getOpenGLView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->getTitle(), "Torvane");
+    EXPECT_EQ(view->getFrameSize(), Size(640, 960));
+    EXPECT_EQ(view->getResolutionPolicy(), ResolutionPolicy::FIXED_HEIGHT);
+    EXPECT_EQ(Director::getInstance()->getWinSize().height, 1920);
+    EXPECT_EQ(Director::getInstance()->getWinSize().width, 1280);  // 640 / 960 of 1920
+    EXPECT_EQ(Director::getInstance()->getContentScaleFactor(), 1.0f);
+}
+
+TEST_F(AppDelegateTest, AnExistingViewGetsNoTitleOrSizeButEverythingElse) {
+    GLView* view = GLView::create("host window", Size(720, 1600));
+    Director::getInstance()->setOpenGLView(view);
+    Director::getInstance()->setAnimationInterval(0.25);
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    EXPECT_EQ(Director::getInstance()->getOpenGLView(), view);
+    EXPECT_EQ(view->getTitle(), "host window");
+    EXPECT_EQ(view->getFrameSize(), Size(720, 1600));
+    EXPECT_EQ(view->getResolutionPolicy(), ResolutionPolicy::FIXED_HEIGHT);
+    EXPECT_EQ(view->getDesignResolutionSize(), Size(864, 1920));
+    EXPECT_EQ(Director::getInstance()->getContentScaleFactor(), 1.0f);
+    EXPECT_EQ(Director::getInstance()->getAnimationInterval(), 1.0 / 60);
+    EXPECT_NE(Director::getInstance()->getRunningScene(), nullptr);
+}
+
+TEST_F(AppDelegateTest, BackgroundSavesTheRecordsValuesAndTheBoardEvenWithNoLevelRunning) {
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    GameRecord* r = GameRecord::shared();
+    r->setHighestScore(98765);
+    r->setReadCardsMatrixFlag(1);
+    r->setNowLevelScore(42);
+    r->setNowLevelTurn(13);
+    ASSERT_EQ(r->cardsMatrix.size(), 56u);
+    for (std::size_t i = 0; i < r->cardsMatrix.size(); ++i) {
+        auto& row = r->cardsMatrix[i];
+        ASSERT_GE(row.size(), 6u);
+        row[3] = std::to_string(1 + i % 4);  // type
+        row[4] = std::to_string(i + 1);      // number
+        row[5] = "0";
+    }
+    LogCapture log;
+    app.applicationDidEnterBackground();
+    EXPECT_FALSE(Director::getInstance()->isAnimationRunning());
+    EXPECT_TRUE(log.contains("read_cards_matrix = 1, now_level_score = 42"));
+
+    EXPECT_EQ(query(dbPath(), "select higher_score from user_info"), "98765");
+    EXPECT_EQ(query(dbPath(), "select read_cards_matrix from user_info"), "1");
+    EXPECT_EQ(query(dbPath(), "select now_level_score from user_info"), "42");
+    EXPECT_EQ(query(dbPath(), "select now_level_turn from user_info"), "13");
+    EXPECT_EQ(query(dbPath(), "select count(*) from cards_matrix"), "56");
+    EXPECT_EQ(query(dbPath(), "select sum(card_number) from cards_matrix"), std::to_string(56 * 57 / 2));
+    EXPECT_EQ(query(dbPath(), "select card_type from cards_matrix where card_number = 6"), "2");
+
+    // Foreground restarts drawing only; the music keeps playing throughout.
+    bool musicBefore = AudioEngine::getInstance()->isBackgroundMusicPlaying();
+    app.applicationWillEnterForeground();
+    EXPECT_TRUE(Director::getInstance()->isAnimationRunning());
+    EXPECT_EQ(AudioEngine::getInstance()->isBackgroundMusicPlaying(), musicBefore);
+    EXPECT_EQ(audio->count("stopMusic"), 0u);
+}
