@@ -143,3 +143,24 @@ TEST_F(EngineTest, MainThreadQueueRunsInFrameEvenWhenStopped) {
     EXPECT_EQ(order, (std::vector<int>{1, 99}));
     EXPECT_EQ(d->getTotalFrames(), frames + 1);
 }
+
+TEST_F(EngineTest, TimerRemovingItsOwnNode) {
+    Node* n = Node::create();
+    scene->addChild(n);
+    AutoreleasePool::getInstance()->clear();  // the scene holds the only reference
+    int fired = 0, other = 0;
+    n->schedule(
+        [&](float) {
+            ++fired;
+            n->removeFromParent();  // destroyed once this call-back returns
+        },
+        "self", 0.01f);
+    n->schedule([&](float) { ++other; }, "other", 0.01f, REPEAT_FOREVER, 0.5f);
+    step(1, 0.1f);  // ten intervals due: the first call stops the catch-up
+    EXPECT_EQ(fired, 1);
+    step(10, 0.1f);
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(other, 0);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    EXPECT_EQ(Director::getInstance()->getScheduler()->getTimerCount(), 0u);
+}
