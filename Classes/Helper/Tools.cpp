@@ -37,6 +37,31 @@ std::string convertText(const char* from, const char* to, const char* text) {
 
 bool isGbkLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 
+// Length of the UTF-8 sequence led by `c`, 0 for a byte that cannot lead one.
+std::size_t utf8Length(unsigned char c) {
+    if (c < 0x80) return 1;
+    if (c >= 0xC2 && c <= 0xDF) return 2;
+    if (c >= 0xE0 && c <= 0xEF) return 3;
+    if (c >= 0xF0 && c <= 0xF4) return 4;
+    return 0;
+}
+
+// True when the whole text is well-formed UTF-8. The screens pass lineFeed
+// both GBK texts (database cells, literals) and UTF-8 ones (dialog messages
+// already converted); a GBK text of more than a few characters practically
+// never forms valid UTF-8.
+bool isUtf8(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = utf8Length(static_cast<unsigned char>(text[i]));
+        if (n == 0 || i + n > text.size()) return false;
+        for (std::size_t k = 1; k < n; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+        }
+        i += n;
+    }
+    return true;
+}
+
 }  // namespace
 
 int Tools::code_convert(char* from_charset, char* to_charset, char* in, unsigned in_len, char* out,
@@ -65,6 +90,14 @@ std::string Tools::lineFeed(std::string text, int width) {
     if (width <= 0) return text;
     const std::size_t len = text.size();
     const std::size_t w = static_cast<std::size_t>(width);
+    const bool utf8 = isUtf8(text);
+    // Byte length of the character at i: a UTF-8 sequence, or a GBK lead
+    // byte with its trail byte.
+    auto charLength = [&](std::size_t i) -> std::size_t {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (utf8) return utf8Length(c);
+        return (isGbkLead(c) && i + 1 < len) ? 2 : 1;
+    };
     std::vector<std::string> pieces;
     std::size_t pos = 0;
     while (true) {
@@ -76,8 +109,7 @@ std::string Tools::lineFeed(std::string text, int width) {
         // one character, so a width of 1 still moves on.
         std::size_t end = pos;
         while (end < len) {
-            std::size_t step =
-                (isGbkLead(static_cast<unsigned char>(text[end])) && end + 1 < len) ? 2 : 1;
+            const std::size_t step = charLength(end);
             if (end - pos + step > w) {
                 if (end == pos) end += step;
                 break;

@@ -20,8 +20,9 @@ public:
     static std::string a2u(const char* text);
 
     // Cuts the text into pieces of at most `width` bytes joined by "\n". A
-    // double-byte GBK character is never split: a piece ends before a
-    // character that would straddle the width. A text whose length is a
+    // character is never split: a piece ends before a character that would
+    // straddle the width (UTF-8 sequences when the text is valid UTF-8,
+    // otherwise GBK double-byte characters). A text whose length is a
     // multiple of the width ends with "\n" (an empty last piece). A width of
     // 0 or less returns the text unchanged.
     static std::string lineFeed(std::string text, int width);

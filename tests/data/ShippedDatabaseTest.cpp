@@ -124,6 +124,18 @@ TEST_F(ShippedDatabase, Heroes) {
             const std::string held = Tools::u2a(text->c_str());
             for (char c : held) EXPECT_GE(static_cast<unsigned char>(c), 0x80) << id;
         }
+        // The hero screens cut the skill, the introduction and the weapon
+        // page's effect text (name + "的攻击力增强10%") in GBK at 20 bytes;
+        // every line must convert back.
+        const std::string held[] = {
+            Tools::u2a(h[9].c_str()), Tools::u2a(h[16].c_str()),
+            Tools::u2a(h[1].c_str()) + gbk::GONGJILIZENGQIANG};
+        for (const std::string& text : held) {
+            std::stringstream lines(Tools::lineFeed(text, 20));
+            for (std::string line; std::getline(lines, line);) {
+                EXPECT_NE(Tools::a2u(line.c_str()), "") << "hero " << id << ": " << h[1];
+            }
+        }
     }
     for (int id = 1; id <= 18; ++id) {
         const Rows grades = sql.rows("select hero_grade, grade_experience from hero_upgrade where "

@@ -58,6 +58,12 @@ TEST(Tools, LineFeedCutsByBytesOnCharacterBoundaries) {
         {"GBK at an odd width keeps characters", four, 3, wu + "\n" + wu + "\n" + wu + "\n" + wu},
         {"ASCII shifts the cut", "a" + wu + wu, 4, "a" + wu + "\n" + wu},
         {"width 1 still moves on", wu + "a", 1, wu + "\na\n"},
+        // UTF-8 texts (the dialog's messages) are cut on their characters:
+        // the map's enter message breaks after "关吗？" at its length - 21.
+        {"UTF-8 message", "确定要进入第5关吗？瓷砖将会重置。", 28, "确定要进入第5关吗？\n瓷砖将会重置。"},
+        {"UTF-8 message, two digits", "确定要进入第12关吗？瓷砖将会重置。", 29,
+         "确定要进入第12关吗？\n瓷砖将会重置。"},
+        {"UTF-8 at a width between characters", "一二三", 4, "一\n二\n三"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Tools::lineFeed(c.text, c.width), c.expected) << c.name;
