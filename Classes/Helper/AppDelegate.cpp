@@ -19,6 +19,17 @@
 #include "platform/FileUtils.h"
 #include "scene/Scene.h"
 
+void AppDelegate::initGLContextAttrs() {
+    eng::GLContextAttrs attrs;
+    attrs.redBits = 8;
+    attrs.greenBits = 8;
+    attrs.blueBits = 8;
+    attrs.alphaBits = 8;
+    attrs.depthBits = 24;
+    attrs.stencilBits = 8;
+    setGLContextAttrs(attrs);
+}
+
 bool AppDelegate::isFileExist(const char* name) {
     if (!name) return false;
     std::string path = eng::FileUtils::getInstance()->getWritablePath() + name;

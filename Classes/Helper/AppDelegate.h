@@ -6,18 +6,22 @@
 // foreground handler restarts drawing.
 #pragma once
 
-class AppDelegate {
+#include "platform/Application.h"
+
+class AppDelegate : public eng::Application {
 public:
     AppDelegate() = default;
-    virtual ~AppDelegate() = default;
+    ~AppDelegate() override = default;
 
     // Runs the start-up in its fixed order; always true.
-    virtual bool applicationDidFinishLaunching();
+    bool applicationDidFinishLaunching() override;
     // Stops the frame loop and saves the best score, the saved-board flag,
     // the boss health, the turns left and the 56 board cells.
-    virtual void applicationDidEnterBackground();
+    void applicationDidEnterBackground() override;
     // Starts the frame loop again; nothing else.
-    virtual void applicationWillEnterForeground();
+    void applicationWillEnterForeground() override;
+    // Asks for 8-bit red, green, blue and alpha, 24-bit depth, 8-bit stencil.
+    void initGLContextAttrs() override;
 
     // Whether the writable directory holds a readable file `name`; false
     // for a null name.

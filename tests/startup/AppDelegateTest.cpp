@@ -330,3 +330,16 @@ TEST_F(AppDelegateTest, BackgroundSavesTheRecordsValuesAndTheBoardEvenWithNoLeve
     EXPECT_EQ(AudioEngine::getInstance()->isBackgroundMusicPlaying(), musicBefore);
     EXPECT_EQ(audio->count("stopMusic"), 0u);
 }
+
+TEST_F(AppDelegateTest, AsksForTheGameContextAttributes) {
+    Application::setGLContextAttrs(GLContextAttrs{1, 1, 1, 1, 1, 1});
+    app.initGLContextAttrs();
+    GLContextAttrs a = Application::getGLContextAttrs();
+    EXPECT_EQ(a.redBits, 8);
+    EXPECT_EQ(a.greenBits, 8);
+    EXPECT_EQ(a.blueBits, 8);
+    EXPECT_EQ(a.alphaBits, 8);
+    EXPECT_EQ(a.depthBits, 24);
+    EXPECT_EQ(a.stencilBits, 8);
+    EXPECT_EQ(Application::getInstance(), &app);
+}
