@@ -1,0 +1,45 @@
+// The program's settings from its command line, kept where the game can
+// read them (the game server's address in particular).
+//
+//   torvane [--data-dir DIR] [--assets DIR] [--headless] [--frames N]
+//           [--touch-script FILE] [--screenshot FRAME:FILE]
+//           [--server HOST[:PORT]] [--log FILE] [--help]
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace eng {
+
+struct HostConfig {
+    std::string dataDir;      // writable directory; "" = the default
+    std::string assetsDir;    // asset search path; "" = the build's Resources
+    bool headless = false;
+    long long frames = -1;    // frames to run before exiting; -1 = until closed
+    std::string touchScript;  // file of scripted input; "" = none
+    long long screenshotFrame = -1;
+    std::string screenshotFile;
+    std::string serverHost = "127.0.0.1";
+    int serverPort = 8080;
+    std::string logFile;      // "" = stderr
+    bool help = false;
+
+    // "http://HOST:PORT" followed by `path` (IPv6 hosts in brackets).
+    std::string serverUrl(const std::string& path) const;
+
+    // The settings of the running program.
+    static HostConfig& shared();
+};
+
+// Reads the arguments after the program name. Relative paths are made
+// absolute against the working directory. On an error returns false with a
+// one-line message; "--help" sets `help` and returns true.
+bool parseHostArguments(const std::vector<std::string>& args, HostConfig& out, std::string& error);
+
+// `path` joined to the working directory unless it is absolute.
+std::string absolutePath(const std::string& path);
+
+// The --help text.
+std::string hostUsage();
+
+}  // namespace eng

@@ -1,0 +1,141 @@
+#include "platform/TouchScript.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+#include "input/EventDispatcher.h"
+#include "platform/FileUtils.h"
+
+namespace eng {
+
+KeyCode keyCodeFromName(const std::string& rawName) {
+    std::string name;
+    for (char c : rawName) name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (name.rfind("key_", 0) == 0) name = name.substr(4);
+    struct Named {
+        const char* name;
+        KeyCode code;
+    };
+    static const Named named[] = {
+        {"back", KeyCode::KEY_BACK},          {"menu", KeyCode::KEY_MENU},
+        {"escape", KeyCode::KEY_ESCAPE},      {"enter", KeyCode::KEY_ENTER},
+        {"space", KeyCode::KEY_SPACE},        {"backspace", KeyCode::KEY_BACKSPACE},
+        {"tab", KeyCode::KEY_TAB},            {"left", KeyCode::KEY_LEFT_ARROW},
+        {"right", KeyCode::KEY_RIGHT_ARROW},  {"up", KeyCode::KEY_UP_ARROW},
+        {"down", KeyCode::KEY_DOWN_ARROW},    {"left_arrow", KeyCode::KEY_LEFT_ARROW},
+        {"right_arrow", KeyCode::KEY_RIGHT_ARROW}, {"up_arrow", KeyCode::KEY_UP_ARROW},
+        {"down_arrow", KeyCode::KEY_DOWN_ARROW},
+    };
+    for (const auto& n : named)
+        if (name == n.name) return n.code;
+    if (name.size() == 1 && name[0] >= '0' && name[0] <= '9')
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::KEY_0) + (name[0] - '0'));
+    if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z')
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::KEY_A) + (name[0] - 'a'));
+    if (name.size() >= 2 && name[0] == 'f') {
+        char* end = nullptr;
+        long n = std::strtol(name.c_str() + 1, &end, 10);
+        if (*end == '\0' && name[1] != '0' && n >= 1 && n <= 12)
+            return static_cast<KeyCode>(static_cast<int>(KeyCode::KEY_F1) + (n - 1));
+    }
+    return KeyCode::KEY_NONE;
+}
+
+namespace {
+
+bool parseFrame(const std::string& text, long long& out) {
+    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0]))) return false;
+    errno = 0;
+    char* end = nullptr;
+    out = std::strtoll(text.c_str(), &end, 10);
+    return *end == '\0' && errno != ERANGE;
+}
+
+bool parseCoordinate(const std::string& text, float& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(v) || std::fabs(v) > 1e7) return false;
+    out = static_cast<float>(v);
+    return true;
+}
+
+}  // namespace
+
+bool TouchScript::parse(const std::string& text, std::string& error, int& errorLine) {
+    std::vector<ScriptedInput> events;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string word; words >> word;) w.push_back(word);
+        if (w.empty() || w[0][0] == '#') continue;
+        auto fail = [&](const std::string& what) {
+            error = what;
+            errorLine = number;
+            return false;
+        };
+        ScriptedInput e;
+        e.line = number;
+        if (!parseFrame(w[0], e.frame)) return fail("\"" + w[0] + "\" is not a frame number");
+        if (w.size() < 2) return fail("an event is missing after the frame number");
+        const std::string& kind = w[1];
+        if (kind == "down" || kind == "move" || kind == "up") {
+            e.kind = kind == "down" ? ScriptedInput::Kind::Down
+                     : kind == "move" ? ScriptedInput::Kind::Move
+                                      : ScriptedInput::Kind::Up;
+            if (w.size() != 4) return fail("\"" + kind + "\" needs X and Y");
+            if (!parseCoordinate(w[2], e.location.x)) return fail("\"" + w[2] + "\" is not a coordinate");
+            if (!parseCoordinate(w[3], e.location.y)) return fail("\"" + w[3] + "\" is not a coordinate");
+        } else if (kind == "key") {
+            e.kind = ScriptedInput::Kind::Key;
+            if (w.size() != 3) return fail("\"key\" needs one key name");
+            e.key = keyCodeFromName(w[2]);
+            if (e.key == KeyCode::KEY_NONE) return fail("\"" + w[2] + "\" is not a key name");
+        } else {
+            return fail("\"" + kind + "\" is not down, move, up or key");
+        }
+        events.push_back(e);
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const ScriptedInput& a, const ScriptedInput& b) { return a.frame < b.frame; });
+    _events = std::move(events);
+    _next = 0;
+    return true;
+}
+
+bool TouchScript::load(const std::string& path, std::string& error, int& errorLine) {
+    std::vector<unsigned char> data;
+    if (!FileUtils::getInstance()->getDataFromFile(path, data)) {
+        error = "cannot read " + path;
+        errorLine = 0;
+        return false;
+    }
+    return parse(std::string(data.begin(), data.end()), error, errorLine);
+}
+
+void TouchScript::play(long long frame, EventDispatcher* dispatcher) {
+    while (_next < _events.size() && _events[_next].frame <= frame) {
+        const ScriptedInput& e = _events[_next++];
+        if (!dispatcher) continue;
+        switch (e.kind) {
+            case ScriptedInput::Kind::Down: dispatcher->dispatchTouchBegan(e.location); break;
+            case ScriptedInput::Kind::Move: dispatcher->dispatchTouchMoved(e.location); break;
+            case ScriptedInput::Kind::Up: dispatcher->dispatchTouchEnded(e.location); break;
+            case ScriptedInput::Kind::Key:
+                dispatcher->dispatchKeyPressed(e.key);
+                dispatcher->dispatchKeyReleased(e.key);
+                break;
+        }
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,54 @@
+// Scripted input for the program: one event per line,
+//   FRAME down X Y    FRAME move X Y    FRAME up X Y    FRAME key CODE
+// FRAME counts frames from 0; X, Y are design coordinates (origin
+// bottom-left); CODE is a key name: back, menu, escape, enter, space,
+// backspace, tab, left, right, up, down, 0-9, a-z, f1-f12 (any case, an
+// optional "KEY_" prefix allowed). Blank lines and lines starting with '#'
+// are skipped. A key event is a press followed by a release.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/Geometry.h"
+#include "input/KeyCode.h"
+
+namespace eng {
+
+class EventDispatcher;
+
+struct ScriptedInput {
+    enum class Kind { Down, Move, Up, Key };
+    long long frame = 0;
+    Kind kind = Kind::Down;
+    Vec2 location;
+    KeyCode key = KeyCode::KEY_NONE;
+    int line = 0;
+};
+
+// KEY_NONE for an unknown name.
+KeyCode keyCodeFromName(const std::string& name);
+
+class TouchScript {
+public:
+    // On a malformed line returns false, with `errorLine` its number (from
+    // 1) and `error` what is wrong; nothing is kept then.
+    bool parse(const std::string& text, std::string& error, int& errorLine);
+    // Reads and parses a file; `errorLine` is 0 when the file can't be read.
+    bool load(const std::string& path, std::string& error, int& errorLine);
+
+    // Events ordered by frame, file order within a frame.
+    const std::vector<ScriptedInput>& events() const { return _events; }
+
+    // Dispatches the events due up to and including `frame` that were not
+    // played yet.
+    void play(long long frame, EventDispatcher* dispatcher);
+    // Events left for frames after the last one played.
+    std::size_t remaining() const { return _events.size() - _next; }
+
+private:
+    std::vector<ScriptedInput> _events;
+    std::size_t _next = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include "director/Director.h"
+#include "input/EventDispatcher.h"
+#include "input/EventListener.h"
+#include "input/Touch.h"
+#include "platform/HostConfig.h"
+#include "platform/TouchScript.h"
+
+using namespace eng;
+
+TEST(HostConfig, ParsesEveryOption) {
+    HostConfig c;
+    std::string error;
+    ASSERT_TRUE(parseHostArguments({"--data-dir", "/d", "--assets", "/a", "--headless", "--frames", "120",
+                                    "--touch-script", "/t.txt", "--screenshot", "30:/shot.jpg", "--server",
+                                    "example.org:9000", "--log", "/l.txt"},
+                                   c, error))
+        << error;
+    EXPECT_EQ(c.dataDir, "/d");
+    EXPECT_EQ(c.assetsDir, "/a");
+    EXPECT_TRUE(c.headless);
+    EXPECT_EQ(c.frames, 120);
+    EXPECT_EQ(c.touchScript, "/t.txt");
+    EXPECT_EQ(c.screenshotFrame, 30);
+    EXPECT_EQ(c.screenshotFile, "/shot.jpg");
+    EXPECT_EQ(c.serverUrl("/FendixHttpServer/LoginServlet"), "http://example.org:9000/FendixHttpServer/LoginServlet");
+    EXPECT_EQ(c.logFile, "/l.txt");
+    EXPECT_FALSE(c.help);
+
+    HostConfig d;
+    ASSERT_TRUE(parseHostArguments({"--server", "10.0.0.2", "--data-dir", "rel"}, d, error));
+    EXPECT_EQ(d.serverUrl("/x"), "http://10.0.0.2:8080/x");  // the game server's port by default
+    EXPECT_EQ(d.dataDir, absolutePath("rel"));
+    EXPECT_EQ(d.dataDir[0], '/');
+    ASSERT_TRUE(parseHostArguments({"--server", "[::1]:81"}, d, error));
+    EXPECT_EQ(d.serverUrl("/"), "http://[::1]:81/");
+    EXPECT_EQ(HostConfig().serverUrl("/"), "http://127.0.0.1:8080/");
+    HostConfig h;
+    ASSERT_TRUE(parseHostArguments({"--help"}, h, error));
+    EXPECT_TRUE(h.help);
+}
+
+TEST(HostConfig, RejectsBadArguments) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--frames"}, {"--frames", "-1"}, {"--frames", "ten"}, {"--frames", "12x"},
+        {"--screenshot", "12"}, {"--screenshot", "x:f.jpg"}, {"--screenshot", "3:"},
+        {"--server", ""}, {"--server", "host:"}, {"--server", "host:0"}, {"--server", "host:70000"},
+        {"--server", "evil/path"}, {"--server", "[::1"}, {"--data-dir", ""}, {"--bogus"}, {"frames"},
+    };
+    for (const auto& args : bad) {
+        HostConfig c;
+        std::string error;
+        EXPECT_FALSE(parseHostArguments(args, c, error)) << args[0] << (args.size() > 1 ? " " + args[1] : "");
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(TouchScript, ParsesEventsInFrameOrder) {
+    TouchScript script;
+    std::string error;
+    int line = -1;
+    ASSERT_TRUE(script.parse("# a tap and the back key\n"
+                             "10 down 540 960\r\n"
+                             "\n"
+                             "12 move 541.5 -3\n"
+                             "3 key back\n"
+                             "12 up 541.5 -3\n"
+                             "   20   key   KEY_F12  \n"
+                             "20 key q\n",
+                             error, line))
+        << line << ": " << error;
+    const auto& e = script.events();
+    ASSERT_EQ(e.size(), 6u);
+    EXPECT_EQ(e[0].frame, 3);
+    EXPECT_EQ(e[0].key, KeyCode::KEY_BACK);
+    EXPECT_EQ(e[1].kind, ScriptedInput::Kind::Down);
+    EXPECT_EQ(e[1].location, Vec2(540, 960));
+    EXPECT_EQ(e[1].line, 2);
+    EXPECT_EQ(e[2].kind, ScriptedInput::Kind::Move);
+    EXPECT_EQ(e[2].location, Vec2(541.5f, -3));
+    EXPECT_EQ(e[3].kind, ScriptedInput::Kind::Up);
+    EXPECT_EQ(e[4].key, KeyCode::KEY_F12);
+    EXPECT_EQ(e[5].key, KeyCode::KEY_Q);
+}
+
+TEST(TouchScript, ReportsTheLineOfAMalformedEvent) {
+    const std::pair<std::string, int> bad[] = {
+        {"1 down 1 2\nx down 1 2", 2}, {"-1 down 1 2", 1},       {"1.5 down 1 2", 1},
+        {"1", 1},                      {"1 tap 1 2", 1},         {"1 down 1", 1},
+        {"1 down 1 2 3", 1},           {"1 down a 2", 1},        {"1 move 1 nan", 1},
+        {"1 up 1 2e9", 1},             {"\n\n1 key", 3},         {"1 key nosuchkey", 1},
+        {"1 key f13", 1},              {"1 key 12", 1},          {"99999999999999999999 key a", 1},
+    };
+    for (const auto& b : bad) {
+        TouchScript script;
+        std::string error;
+        int line = 0;
+        EXPECT_FALSE(script.parse(b.first, error, line)) << b.first;
+        EXPECT_EQ(line, b.second) << b.first;
+        EXPECT_FALSE(error.empty());
+        EXPECT_TRUE(script.events().empty());
+    }
+}
+
+TEST(TouchScript, PlaysDueEventsIntoTheDispatcher) {
+    auto* director = Director::getInstance();
+    director->reset();
+    std::vector<std::string> seen;
+    auto* touches = EventListenerTouchOneByOne::create();
+    touches->onTouchBegan = [&](Touch* t, Event*) {
+        seen.push_back("began " + std::to_string(int(t->getLocation().x)));
+        return true;
+    };
+    touches->onTouchMoved = [&](Touch*, Event*) { seen.push_back("moved"); };
+    touches->onTouchEnded = [&](Touch*, Event*) { seen.push_back("ended"); };
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyPressed = [&](KeyCode, Event*) { seen.push_back("pressed"); };
+    keys->onKeyReleased = [&](KeyCode k, Event*) { seen.push_back(k == KeyCode::KEY_BACK ? "back" : "?"); };
+    director->getEventDispatcher()->addEventListenerWithFixedPriority(touches, -1);
+    director->getEventDispatcher()->addEventListenerWithFixedPriority(keys, -1);
+
+    TouchScript script;
+    std::string error;
+    int line;
+    ASSERT_TRUE(script.parse("0 down 5 6\n2 move 7 8\n2 up 7 8\n4 key back\n9 key back\n", error, line));
+    script.play(0, director->getEventDispatcher());
+    EXPECT_EQ(seen, std::vector<std::string>({"began 5"}));
+    script.play(1, director->getEventDispatcher());
+    script.play(3, director->getEventDispatcher());  // frame 2 was not played on its own
+    script.play(4, director->getEventDispatcher());
+    EXPECT_EQ(seen, std::vector<std::string>({"began 5", "moved", "ended", "pressed", "back"}));
+    EXPECT_EQ(script.remaining(), 1u);
+    director->reset();
+}
