@@ -153,6 +153,7 @@ TEST_F(StartupTest, CombineBurstsTheTileIntoPiecesThatFlyToTheLatestTargetAndAre
     auto* tile = Sprite::create("main/sword_piece.png");
     tile->setPosition(975, 910);  // the board's far corner
     board->addChild(tile);
+    tile->retain();  // kept to look at after it is removed
     am()->combineTileTarget(target, 65, 130, 1);
     am()->combineTileOther(board, tile, 8);
     // A second combine target before the burst redirects the pieces.
@@ -165,6 +166,8 @@ TEST_F(StartupTest, CombineBurstsTheTileIntoPiecesThatFlyToTheLatestTargetAndAre
     step();
     // The tile is gone; eight pieces started around where it rested.
     EXPECT_EQ(tile->getParent(), nullptr);
+    EXPECT_EQ(tile->getNumberOfRunningActions(), 0u);
+    tile->release();
     ASSERT_EQ(board->getChildrenCount(), 9u);
     std::vector<float> startDistance;
     for (Node* piece : board->getChildren()) {

@@ -145,6 +145,8 @@ TEST_F(StartupTest, CancelledTouchLeavesTheLightningOverlayInPlace) {
     scene->addChild(offer, 5, 7);
     auto* overlay = NoTouchLightningLayer::create();
     scene->addChild(overlay, 4);
+    offer->retain();  // kept to look at after they are removed
+    overlay->retain();
     step();
     input()->dispatchTouchBegan(Vec2(10, 10));
     input()->dispatchTouchCancelled(Vec2(10, 10));
@@ -159,6 +161,8 @@ TEST_F(StartupTest, CancelledTouchLeavesTheLightningOverlayInPlace) {
     tap(Vec2(500, 500));
     EXPECT_EQ(overlay->getParent(), nullptr);
     EXPECT_EQ(offer->getParent(), nullptr);
+    offer->release();
+    overlay->release();
 }
 
 TEST_F(StartupTest, LockSpinnerSitsMidScreenAndTurnsOncePerSecond) {
