@@ -26,3 +26,6 @@
 #include "scene/Sprite.h"
 #include "scene/Texture2D.h"
 #include "scheduler/Scheduler.h"
+
+#include "draw/DrawRenderer.h"
+#include "draw/SdlRenderer.h"

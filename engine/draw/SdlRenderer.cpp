@@ -1,0 +1,630 @@
+#include "draw/SdlRenderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <unordered_map>
+
+#include "base/Log.h"
+#include "base/Ref.h"
+#include "director/GLView.h"
+#include "scene/Texture2D.h"
+
+namespace eng {
+
+namespace {
+
+// Renderers alive, by serial. A texture's backend slot holds one SDL texture
+// per renderer that drew it; SDL frees a renderer's textures with the
+// renderer, so a slot only destroys those whose renderer is still alive.
+std::unordered_map<unsigned, SdlRenderer*>& liveRenderers() {
+    static auto* live = new std::unordered_map<unsigned, SdlRenderer*>();
+    return *live;
+}
+unsigned g_nextSerial = 1;
+
+struct TextureSlot {
+    struct Entry {
+        unsigned serial;
+        SDL_Texture* texture;
+        unsigned version;
+    };
+    std::vector<Entry> entries;
+    int minAlpha = -1;
+    unsigned alphaVersion = 0;
+};
+
+void deleteSlot(void* p) {
+    auto* slot = static_cast<TextureSlot*>(p);
+    for (auto& e : slot->entries)
+        if (liveRenderers().count(e.serial)) SDL_DestroyTexture(e.texture);
+    delete slot;
+}
+
+TextureSlot* slotOf(Texture2D* t) {
+    auto* s = static_cast<TextureSlot*>(t->getBackendHandle());
+    if (!s) {
+        s = new TextureSlot();
+        t->setBackendHandle(s, deleteSlot);
+    }
+    return s;
+}
+
+constexpr float kAxisEpsilon = 1e-5f;
+bool axisAligned(const AffineTransform& t) { return std::fabs(t.b) < kAxisEpsilon && std::fabs(t.c) < kAxisEpsilon; }
+
+SDL_Color sdlColor(const Color4B& c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
+
+bool intersect(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect* out) {
+    int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    *out = SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    return out->w > 0 && out->h > 0;
+}
+
+std::string lowerExtension(const std::string& path) {
+    auto dot = path.find_last_of('.');
+    if (dot == std::string::npos) return "";
+    std::string ext = path.substr(dot + 1);
+    for (auto& ch : ext) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    return ext;
+}
+
+// Finds out what a stencil draws without drawing it: whether it is only
+// axis-aligned shapes opaque above the threshold (then the union of their
+// pixel rectangles is the mask), and the pixel bounds of everything.
+class StencilProbe : public DrawRenderer {
+public:
+    StencilProbe(const SdlRenderer& target, float threshold) : _target(target), _threshold(threshold) {}
+
+    bool rectsOnly = true;
+    bool any = false;
+    std::vector<SDL_Rect> rects;
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+
+    void drawTexturedQuad(Texture2D* texture, const Rect&, const Rect& quad, const AffineTransform& world,
+                          const Color4B& color, bool, bool) override {
+        if (!texture || color.a == 0) return;
+        int alpha = SdlRenderer::minimumAlpha(texture) * color.a / 255;
+        addShape(quad, world, alpha);
+    }
+    void drawSolidRect(const Rect& quad, const AffineTransform& world, const Color4B& color) override {
+        if (color.a == 0) return;
+        addShape(quad, world, color.a);
+    }
+    void pushClipRect(const Rect&) override { rectsOnly = false; }
+    void popClipRect() override {}
+    void drawTriangles(Texture2D*, const DrawVertex* v, int n, const int*, int, const AffineTransform& world) override {
+        rectsOnly = false;
+        for (int i = 0; i < n; ++i) addPoint(world.apply(v[i].position));
+    }
+    void drawMasked(const std::function<void(Renderer*)>&, const std::function<void(Renderer*)>& content, bool,
+                    float) override {
+        rectsOnly = false;
+        content(this);
+    }
+
+    // Whether the rectangles cover their bounding box exactly (a grid of
+    // cells does): then one clip rectangle is the mask.
+    bool tilesBounds(SDL_Rect* bounds) const {
+        if (rects.empty()) return false;
+        std::vector<int> xs, ys;
+        for (auto& r : rects) {
+            xs.push_back(r.x), xs.push_back(r.x + r.w);
+            ys.push_back(r.y), ys.push_back(r.y + r.h);
+        }
+        auto uniq = [](std::vector<int>& v) {
+            std::sort(v.begin(), v.end());
+            std::vector<int> out;
+            for (int x : v)
+                if (out.empty() || x - out.back() > 1) out.push_back(x);
+            v.swap(out);
+        };
+        uniq(xs);
+        uniq(ys);
+        for (std::size_t i = 0; i + 1 < xs.size(); ++i)
+            for (std::size_t j = 0; j + 1 < ys.size(); ++j) {
+                float cx = (xs[i] + xs[i + 1]) / 2.0f, cy = (ys[j] + ys[j + 1]) / 2.0f;
+                bool covered = false;
+                for (auto& r : rects)
+                    if (cx >= r.x - 1 && cx <= r.x + r.w + 1 && cy >= r.y - 1 && cy <= r.y + r.h + 1) {
+                        covered = true;
+                        break;
+                    }
+                if (!covered) return false;
+            }
+        *bounds = SDL_Rect{xs.front(), ys.front(), xs.back() - xs.front(), ys.back() - ys.front()};
+        return true;
+    }
+
+private:
+    void addPoint(const Vec2& world) {
+        Vec2 p = _target.toPixel(world);
+        any = true;
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+    void addShape(const Rect& quad, const AffineTransform& world, int alpha) {
+        Vec2 a = world.apply(quad.origin);
+        Vec2 b = world.apply(Vec2(quad.getMaxX(), quad.getMaxY()));
+        addPoint(a);
+        addPoint(b);
+        addPoint(world.apply(Vec2(quad.getMaxX(), quad.getMinY())));
+        addPoint(world.apply(Vec2(quad.getMinX(), quad.getMaxY())));
+        if (!rectsOnly) return;
+        bool opaqueEnough = _threshold >= 1 || alpha > int(_threshold * 255);
+        if (!axisAligned(world) || !opaqueEnough) {
+            rectsOnly = false;
+            return;
+        }
+        Vec2 pa = _target.toPixel(a), pb = _target.toPixel(b);
+        int x0 = int(std::lround(std::min(pa.x, pb.x))), x1 = int(std::lround(std::max(pa.x, pb.x)));
+        int y0 = int(std::lround(std::min(pa.y, pb.y))), y1 = int(std::lround(std::max(pa.y, pb.y)));
+        if (x1 > x0 && y1 > y0) rects.push_back(SDL_Rect{x0, y0, x1 - x0, y1 - y0});
+    }
+
+    const SdlRenderer& _target;
+    float _threshold;
+};
+
+}  // namespace
+
+// ---- creation ---------------------------------------------------------------------
+
+bool SdlRenderer::initSoftware(int width, int height) {
+    _surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!_surface) return false;
+    _renderer = SDL_CreateSoftwareRenderer(_surface);
+    if (!_renderer) return false;
+    _software = true;
+    _width = width;
+    _height = height;
+    _designHeight = float(height);
+    return true;
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createHeadless(int width, int height) {
+    std::unique_ptr<SdlRenderer> r(new SdlRenderer());
+    r->_serial = g_nextSerial++;
+    liveRenderers()[r->_serial] = r.get();
+    if (width <= 0 || height <= 0 || !r->initSoftware(width, height)) {
+        log("headless renderer: %s", SDL_GetError());
+        return nullptr;
+    }
+    return r;
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window) {
+    if (!window) return nullptr;
+    std::unique_ptr<SdlRenderer> r(new SdlRenderer());
+    r->_serial = g_nextSerial++;
+    liveRenderers()[r->_serial] = r.get();
+    r->_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!r->_renderer) r->_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!r->_renderer) {
+        log("window renderer: %s", SDL_GetError());
+        return nullptr;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r->_renderer, &info) == 0) r->_software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    SDL_GetRendererOutputSize(r->_renderer, &r->_width, &r->_height);
+    r->_designHeight = float(r->_height);
+    r->_presents = true;
+    return r;
+}
+
+SdlRenderer::~SdlRenderer() {
+    liveRenderers().erase(_serial);
+    _scratch[0].reset();
+    _scratch[1].reset();
+    if (_maskUpload) SDL_DestroyTexture(_maskUpload);
+    if (_renderer) SDL_DestroyRenderer(_renderer);  // frees this renderer's textures
+    if (_surface) SDL_FreeSurface(_surface);
+    safeRelease(_view);
+}
+
+// ---- mapping ----------------------------------------------------------------------
+
+void SdlRenderer::setView(GLView* view) {
+    safeAssign(_view, view);
+    if (!view) setMapping(float(_height), 1, 1, 0, 0);
+}
+
+void SdlRenderer::setMapping(float designHeight, float scaleX, float scaleY, float offsetX, float offsetY) {
+    _designHeight = designHeight;
+    _scaleX = scaleX;
+    _scaleY = scaleY;
+    _offsetX = offsetX;
+    _offsetY = offsetY;
+}
+
+Vec2 SdlRenderer::toPixel(const Vec2& p) const {
+    return Vec2(_offsetX + p.x * _scaleX, _offsetY + (_designHeight - p.y) * _scaleY);
+}
+
+SDL_Rect SdlRenderer::pixelRectOf(const Rect& worldRect) const {
+    Vec2 a = toPixel(worldRect.origin), b = toPixel(Vec2(worldRect.getMaxX(), worldRect.getMaxY()));
+    int x0 = int(std::lround(std::min(a.x, b.x))), x1 = int(std::lround(std::max(a.x, b.x)));
+    int y0 = int(std::lround(std::min(a.y, b.y))), y1 = int(std::lround(std::max(a.y, b.y)));
+    return SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+// ---- frames -----------------------------------------------------------------------
+
+void SdlRenderer::beginFrame() {
+    if (_presents) SDL_GetRendererOutputSize(_renderer, &_width, &_height);
+    if (_view) {
+        const Size& frame = _view->getFrameSize();
+        float rx = frame.width > 0 ? _width / frame.width : 1;
+        float ry = frame.height > 0 ? _height / frame.height : 1;
+        const Rect& vp = _view->getViewportRect();
+        setMapping(_view->getDesignResolutionSize().height, _view->getScaleX() * rx, _view->getScaleY() * ry,
+                   vp.origin.x * rx, vp.origin.y * ry);
+    }
+    _clipStack.clear();
+    applyClip();
+    _drawCalls = 0;
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, _clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
+    SDL_RenderClear(_renderer);
+}
+
+void SdlRenderer::endFrame() {
+    _clipStack.clear();
+    applyClip();
+    if (!_captures.empty()) {
+        auto captures = std::move(_captures);
+        _captures.clear();
+        SDL_Surface* pixels = readPixels();
+        for (auto& c : captures) {
+            bool ok = pixels && saveSurfaceToFile(pixels, c.path);
+            if (!ok) log("screenshot not written: %s", c.path.c_str());
+            if (c.done) c.done(ok);
+        }
+        if (pixels) SDL_FreeSurface(pixels);
+    }
+    if (_presents) SDL_RenderPresent(_renderer);
+}
+
+void SdlRenderer::requestCapture(const std::string& path, std::function<void(bool)> done) {
+    _captures.push_back(Capture{path, std::move(done)});
+}
+
+SDL_Surface* SdlRenderer::readPixels() {
+    SDL_RenderFlush(_renderer);
+    if (_surface) return SDL_ConvertSurfaceFormat(_surface, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, _width, _height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    int rc = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch);
+    applyClip();
+    if (rc != 0) {
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    return s;
+}
+
+bool saveSurfaceToFile(SDL_Surface* surface, const std::string& path) {
+    if (!surface || path.empty()) return false;
+    std::string ext = lowerExtension(path);
+    if (ext == "jpg" || ext == "jpeg") {
+        SDL_Surface* rgb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB24, 0);
+        if (!rgb) return false;
+        int rc = IMG_SaveJPG(rgb, path.c_str(), 90);
+        SDL_FreeSurface(rgb);
+        return rc == 0;
+    }
+    return IMG_SavePNG(surface, path.c_str()) == 0;
+}
+
+// ---- textures ---------------------------------------------------------------------
+
+SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
+    if (!texture || !texture->getSurface()) return nullptr;
+    TextureSlot* slot = slotOf(texture);
+    for (auto it = slot->entries.begin(); it != slot->entries.end(); ++it) {
+        if (it->serial != _serial) continue;
+        if (it->version == texture->getVersion()) return it->texture;
+        SDL_DestroyTexture(it->texture);
+        slot->entries.erase(it);
+        break;
+    }
+    SDL_Texture* t = SDL_CreateTextureFromSurface(_renderer, texture->getSurface());
+    if (!t) {
+        log("texture upload failed: %s: %s", texture->getName().c_str(), SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    if (!_software) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    slot->entries.push_back(TextureSlot::Entry{_serial, t, texture->getVersion()});
+    return t;
+}
+
+int SdlRenderer::minimumAlpha(Texture2D* texture) {
+    if (!texture || !texture->getSurface()) return 0;
+    TextureSlot* slot = slotOf(texture);
+    if (slot->minAlpha >= 0 && slot->alphaVersion == texture->getVersion()) return slot->minAlpha;
+    SDL_Surface* s = texture->getSurface();
+    int m = 255;
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h && m > 0; ++y) {
+        const auto* row = static_cast<const unsigned char*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < s->w; ++x) m = std::min(m, int(row[x * 4 + 3]));
+    }
+    SDL_UnlockSurface(s);
+    slot->minAlpha = m;
+    slot->alphaVersion = texture->getVersion();
+    return m;
+}
+
+// ---- drawing ----------------------------------------------------------------------
+
+void SdlRenderer::drawTexturedQuad(Texture2D* texture, const Rect& tr, const Rect& quad, const AffineTransform& world,
+                                   const Color4B& color, bool flipX, bool flipY) {
+    if (!texture || color.a == 0 || _clipEmpty) return;
+    if (_solidMode) {
+        drawSolidRect(quad, world, Color4B(255, 255, 255, 255));
+        return;
+    }
+    SDL_Texture* tex = textureFor(texture);
+    if (!tex) return;
+    const float tw = float(texture->getPixelsWide()), th = float(texture->getPixelsHigh());
+    Vec2 p0 = toPixel(world.apply(Vec2(quad.getMinX(), quad.getMinY())));  // bottom-left
+    Vec2 p1 = toPixel(world.apply(Vec2(quad.getMaxX(), quad.getMinY())));  // bottom-right
+    Vec2 p2 = toPixel(world.apply(Vec2(quad.getMaxX(), quad.getMaxY())));  // top-right
+    Vec2 p3 = toPixel(world.apply(Vec2(quad.getMinX(), quad.getMaxY())));  // top-left
+    ++_drawCalls;
+    if (axisAligned(world)) {
+        SDL_FRect dst{std::min(p0.x, p1.x), std::min(p0.y, p3.y), std::fabs(p1.x - p0.x), std::fabs(p0.y - p3.y)};
+        if (dst.w <= 0 || dst.h <= 0) return;
+        int flip = SDL_FLIP_NONE;
+        if ((p1.x < p0.x) != flipX) flip |= SDL_FLIP_HORIZONTAL;
+        if ((p3.y > p0.y) != flipY) flip |= SDL_FLIP_VERTICAL;
+        SDL_Rect src{int(std::lround(tr.origin.x)), int(std::lround(tr.origin.y)), int(std::lround(tr.size.width)),
+                     int(std::lround(tr.size.height))};
+        if (src.w <= 0 || src.h <= 0) return;
+        SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(tex, color.a);
+        if (flip == SDL_FLIP_NONE)
+            SDL_RenderCopyF(_renderer, tex, &src, &dst);
+        else
+            SDL_RenderCopyExF(_renderer, tex, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+        return;
+    }
+    if (std::fabs(world.a) < kAxisEpsilon && std::fabs(world.d) < kAxisEpsilon) {
+        // A quarter turn. SDL's software geometry takes such a quad for an
+        // unturned copy, so copy it turned: the angle of the quad's x axis
+        // on screen, mirrored when its axes are the other way round.
+        Vec2 ex = p1 - p0, ey = p3 - p0;
+        float w = ex.length(), h = ey.length();
+        if (w <= 0 || h <= 0) return;
+        Vec2 centre = (p0 + p2) * 0.5f;
+        SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
+        int flip = SDL_FLIP_NONE;
+        if (ex.x * ey.y - ex.y * ey.x > 0) flip |= SDL_FLIP_VERTICAL;
+        if (flipX) flip ^= SDL_FLIP_HORIZONTAL;
+        if (flipY) flip ^= SDL_FLIP_VERTICAL;
+        SDL_Rect src{int(std::lround(tr.origin.x)), int(std::lround(tr.origin.y)), int(std::lround(tr.size.width)),
+                     int(std::lround(tr.size.height))};
+        if (src.w <= 0 || src.h <= 0) return;
+        double angle = std::atan2(ex.y, ex.x) * 180.0 / M_PI;
+        SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(tex, color.a);
+        SDL_RenderCopyExF(_renderer, tex, &src, &dst, angle, nullptr, SDL_RendererFlip(flip));
+        return;
+    }
+    float u0 = tr.origin.x / tw, u1 = (tr.origin.x + tr.size.width) / tw;
+    float v0 = tr.origin.y / th, v1 = (tr.origin.y + tr.size.height) / th;  // v0: top of the rect
+    if (flipX) std::swap(u0, u1);
+    if (flipY) std::swap(v0, v1);
+    SDL_Color c = sdlColor(color);
+    SDL_Vertex v[4] = {
+        {SDL_FPoint{p0.x, p0.y}, c, SDL_FPoint{u0, v1}},
+        {SDL_FPoint{p1.x, p1.y}, c, SDL_FPoint{u1, v1}},
+        {SDL_FPoint{p2.x, p2.y}, c, SDL_FPoint{u1, v0}},
+        {SDL_FPoint{p3.x, p3.y}, c, SDL_FPoint{u0, v0}},
+    };
+    static const int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_RenderGeometry(_renderer, tex, v, 4, idx, 6);
+}
+
+void SdlRenderer::drawSolidRect(const Rect& quad, const AffineTransform& world, const Color4B& color) {
+    if (color.a == 0 || _clipEmpty) return;
+    ++_drawCalls;
+    Vec2 p0 = toPixel(world.apply(Vec2(quad.getMinX(), quad.getMinY())));
+    Vec2 p1 = toPixel(world.apply(Vec2(quad.getMaxX(), quad.getMinY())));
+    Vec2 p2 = toPixel(world.apply(Vec2(quad.getMaxX(), quad.getMaxY())));
+    Vec2 p3 = toPixel(world.apply(Vec2(quad.getMinX(), quad.getMaxY())));
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    if (axisAligned(world)) {
+        SDL_FRect r{std::min(p0.x, p1.x), std::min(p0.y, p3.y), std::fabs(p1.x - p0.x), std::fabs(p0.y - p3.y)};
+        SDL_SetRenderDrawColor(_renderer, color.r, color.g, color.b, color.a);
+        SDL_RenderFillRectF(_renderer, &r);
+        return;
+    }
+    SDL_Color c = sdlColor(color);
+    SDL_Vertex v[4] = {{SDL_FPoint{p0.x, p0.y}, c, SDL_FPoint{0, 0}},
+                       {SDL_FPoint{p1.x, p1.y}, c, SDL_FPoint{0, 0}},
+                       {SDL_FPoint{p2.x, p2.y}, c, SDL_FPoint{0, 0}},
+                       {SDL_FPoint{p3.x, p3.y}, c, SDL_FPoint{0, 0}}};
+    static const int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(_renderer, nullptr, v, 4, idx, 6);
+}
+
+void SdlRenderer::drawTriangles(Texture2D* texture, const DrawVertex* vertices, int vertexCount, const int* indices,
+                                int indexCount, const AffineTransform& world) {
+    if (vertexCount <= 0 || indexCount < 3 || _clipEmpty) return;
+    SDL_Texture* tex = nullptr;
+    float tw = 1, th = 1;
+    if (texture && !_solidMode) {
+        tex = textureFor(texture);
+        if (!tex) return;
+        tw = float(texture->getPixelsWide());
+        th = float(texture->getPixelsHigh());
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+    }
+    _vertexBuffer.resize(std::size_t(vertexCount));
+    for (int i = 0; i < vertexCount; ++i) {
+        const DrawVertex& dv = vertices[i];
+        Vec2 p = toPixel(world.apply(dv.position));
+        Color4B c = _solidMode ? Color4B(255, 255, 255, 255) : dv.color;
+        _vertexBuffer[std::size_t(i)] =
+            SDL_Vertex{SDL_FPoint{p.x, p.y}, sdlColor(c), SDL_FPoint{dv.texCoord.x / tw, dv.texCoord.y / th}};
+    }
+    ++_drawCalls;
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(_renderer, tex, _vertexBuffer.data(), vertexCount, indices, indexCount);
+}
+
+// ---- clipping ---------------------------------------------------------------------
+
+void SdlRenderer::pushClipRect(const Rect& worldRect) {
+    SDL_Rect r = pixelRectOf(worldRect);
+    if (!_clipStack.empty()) {
+        SDL_Rect out;
+        intersect(r, _clipStack.back(), &out);
+        r = out;
+    }
+    _clipStack.push_back(r);
+    applyClip();
+}
+
+void SdlRenderer::popClipRect() {
+    if (!_clipStack.empty()) _clipStack.pop_back();
+    applyClip();
+}
+
+void SdlRenderer::applyClip() {
+    if (_clipStack.empty()) {
+        _clipEmpty = false;
+        SDL_RenderSetClipRect(_renderer, nullptr);
+        return;
+    }
+    const SDL_Rect& r = _clipStack.back();
+    _clipEmpty = r.w <= 0 || r.h <= 0;
+    if (!_clipEmpty) SDL_RenderSetClipRect(_renderer, &r);
+}
+
+SdlRenderer* SdlRenderer::scratch(int which) {
+    auto& s = _scratch[which];
+    if (!s || s->_width != _width || s->_height != _height) s = createHeadless(_width, _height);
+    if (!s) return nullptr;
+    s->setMapping(_designHeight, _scaleX, _scaleY, _offsetX, _offsetY);
+    return s.get();
+}
+
+void SdlRenderer::drawMasked(const std::function<void(Renderer*)>& stencil,
+                             const std::function<void(Renderer*)>& content, bool inverted, float alphaThreshold) {
+    if (_clipEmpty) return;
+    StencilProbe probe(*this, alphaThreshold);
+    stencil(&probe);
+
+    // Fast paths: no stencil at all, or a stencil of opaque rectangles that
+    // tile one rectangle (the board's cell masks): a plain clip rectangle.
+    if (!probe.any) {
+        if (inverted) content(this);
+        return;
+    }
+    SDL_Rect tiled;
+    if (!inverted && probe.rectsOnly && probe.tilesBounds(&tiled)) {
+        SDL_Rect clip = tiled;
+        if (!_clipStack.empty()) intersect(tiled, _clipStack.back(), &clip);
+        _clipStack.push_back(clip);
+        applyClip();
+        content(this);
+        popClipRect();
+        return;
+    }
+
+    // Mask pass: draw the stencil and the content into two scratch targets,
+    // keep the content's pixels where the stencil passes, and copy the
+    // result over this target.
+    SDL_Rect region{0, 0, _width, _height};
+    if (!_clipStack.empty()) region = _clipStack.back();
+    if (!inverted) {
+        SDL_Rect bounds{int(std::floor(probe.minX)), int(std::floor(probe.minY)),
+                        int(std::ceil(probe.maxX)) - int(std::floor(probe.minX)),
+                        int(std::ceil(probe.maxY)) - int(std::floor(probe.minY))};
+        SDL_Rect out;
+        if (!intersect(region, bounds, &out)) return;
+        region = out;
+    }
+    SDL_Rect full{0, 0, _width, _height};
+    if (!intersect(region, full, &region)) return;
+    SdlRenderer* mask = _scratchBusy ? nullptr : scratch(0);
+    SdlRenderer* layer = _scratchBusy ? nullptr : scratch(1);
+    if (!mask || !layer) {
+        content(this);  // cannot mask: draw unmasked rather than lose the content
+        return;
+    }
+    _scratchBusy = true;
+    for (SdlRenderer* s : {mask, layer}) {
+        SDL_RenderFlush(s->_renderer);
+        SDL_FillRect(s->_surface, &region, 0);
+        s->_clipStack.assign(1, region);
+        s->applyClip();
+    }
+    mask->_solidMode = alphaThreshold >= 1;
+    stencil(mask);
+    mask->_solidMode = false;
+    content(layer);
+    SDL_RenderFlush(mask->_renderer);
+    SDL_RenderFlush(layer->_renderer);
+    _drawCalls += mask->_drawCalls + layer->_drawCalls;
+    mask->_drawCalls = layer->_drawCalls = 0;
+
+    const int threshold = alphaThreshold >= 1 ? 0 : std::max(0, int(alphaThreshold * 255));
+    SDL_Surface* ms = mask->_surface;
+    SDL_Surface* ls = layer->_surface;
+    for (int y = region.y; y < region.y + region.h; ++y) {
+        const auto* mrow = static_cast<const unsigned char*>(ms->pixels) + y * ms->pitch;
+        auto* lrow = static_cast<unsigned char*>(ls->pixels) + y * ls->pitch;
+        for (int x = region.x; x < region.x + region.w; ++x) {
+            unsigned char* p = lrow + x * 4;
+            bool pass = mrow[x * 4 + 3] > threshold;
+            if (pass == inverted) {
+                p[3] = 0;
+                continue;
+            }
+            // Blending onto a clear target leaves colours multiplied by
+            // alpha; undo that so the copy below blends them once.
+            unsigned a = p[3];
+            if (a > 0 && a < 255) {
+                p[0] = (unsigned char)std::min(255u, p[0] * 255u / a);
+                p[1] = (unsigned char)std::min(255u, p[1] * 255u / a);
+                p[2] = (unsigned char)std::min(255u, p[2] * 255u / a);
+            }
+        }
+    }
+    for (SdlRenderer* s : {mask, layer}) {
+        s->_clipStack.clear();
+        s->applyClip();
+    }
+    _scratchBusy = false;
+
+    if (_maskUpload) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(_maskUpload, nullptr, nullptr, &w, &h);
+        if (w != _width || h != _height) {
+            SDL_DestroyTexture(_maskUpload);
+            _maskUpload = nullptr;
+        }
+    }
+    if (!_maskUpload) {
+        _maskUpload = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, _width, _height);
+        if (_maskUpload) SDL_SetTextureBlendMode(_maskUpload, SDL_BLENDMODE_BLEND);
+    }
+    if (!_maskUpload) return;
+    const auto* src = static_cast<const unsigned char*>(ls->pixels) + region.y * ls->pitch + region.x * 4;
+    SDL_UpdateTexture(_maskUpload, &region, src, ls->pitch);
+    ++_drawCalls;
+    SDL_RenderCopy(_renderer, _maskUpload, &region, &region);
+}
+
+}  // namespace eng

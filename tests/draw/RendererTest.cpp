@@ -1,0 +1,179 @@
+#include <SDL_image.h>
+
+#include "DrawFixture.h"
+
+using namespace eng;
+using drawtest::near;
+using drawtest::Rgba;
+
+namespace {
+
+class RendererTest : public drawtest::DrawTest {};
+
+TEST_F(RendererTest, RotatedScaledTintedSprite) {
+    // 100 x 50: left half white, right half green. Scaled 2 and turned 90
+    // degrees clockwise, the right half points down.
+    auto* sprite = Sprite::createWithTexture(
+        drawtest::splitTexture(100, 50, Color4B(255, 255, 255, 255), Color4B(0, 255, 0, 255)));
+    sprite->setPosition(540, 960);
+    sprite->setScale(2);
+    sprite->setRotation(90);
+    sprite->setColor(Color3B(255, 128, 255));
+    scene->addChild(sprite);
+    draw();
+
+    EXPECT_TRUE(near(pixel(540, 960 + 60), Rgba{255, 128, 255, 255}));   // white half, tinted
+    EXPECT_TRUE(near(pixel(540 + 40, 960 + 90), Rgba{255, 128, 255, 255}));
+    EXPECT_TRUE(near(pixel(540, 960 - 60), Rgba{0, 128, 0, 255}));       // green half, tinted
+    EXPECT_TRUE(near(pixel(540 - 40, 960 - 90), Rgba{0, 128, 0, 255}));
+    // Any angle: at 30 degrees the green half's centre lies at 50 units
+    // along (cos 30, -sin 30) from the middle.
+    sprite->setRotation(30);
+    sprite->setScale(1);
+    draw();
+    EXPECT_TRUE(near(pixel(540 + 43.3f * 0.5f, 960 - 12.5f), Rgba{0, 128, 0, 255}));
+    EXPECT_TRUE(near(pixel(540 - 43.3f * 0.5f, 960 + 12.5f), Rgba{255, 128, 255, 255}));
+    // 200 tall and 100 wide after the turn.
+    EXPECT_TRUE(near(pixel(540 + 60, 960 + 60), Rgba{0, 0, 0, 255}));
+    EXPECT_TRUE(near(pixel(540, 960 + 110), Rgba{0, 0, 0, 255}));
+    EXPECT_TRUE(near(pixel(540, 960 - 110), Rgba{0, 0, 0, 255}));
+}
+
+TEST_F(RendererTest, FlipsAndAxisAlignedCopiesKeepOrientation) {
+    // Not turned: the copy path. Flipped in x, the green half is on the left.
+    auto* sprite = Sprite::createWithTexture(
+        drawtest::splitTexture(100, 50, Color4B(255, 255, 255, 255), Color4B(0, 255, 0, 255)));
+    sprite->setPosition(300, 300);
+    sprite->setFlippedX(true);
+    scene->addChild(sprite);
+    auto* plain = Sprite::createWithTexture(
+        drawtest::splitTexture(100, 50, Color4B(255, 255, 255, 255), Color4B(0, 255, 0, 255)));
+    plain->setPosition(700, 300);
+    scene->addChild(plain);
+    draw();
+    EXPECT_TRUE(near(pixel(300 - 25, 300), Rgba{0, 255, 0, 255}));
+    EXPECT_TRUE(near(pixel(300 + 25, 300), Rgba{255, 255, 255, 255}));
+    EXPECT_TRUE(near(pixel(700 - 25, 300), Rgba{255, 255, 255, 255}));
+    EXPECT_TRUE(near(pixel(700 + 25, 300), Rgba{0, 255, 0, 255}));
+}
+
+TEST_F(RendererTest, OpacityCascadesToChildrenUnlessTurnedOff) {
+    auto* white = drawtest::solidTexture(100, 100, Color4B(255, 255, 255, 255));
+    auto* parent = Node::create();
+    parent->setOpacity(128);
+    scene->addChild(parent);
+    auto* child = Sprite::createWithTexture(white);
+    child->setPosition(200, 200);
+    parent->addChild(child);
+
+    auto* other = Node::create();
+    other->setOpacity(128);
+    other->setCascadeOpacityEnabled(false);
+    scene->addChild(other);
+    auto* opaqueChild = Sprite::createWithTexture(white);
+    opaqueChild->setPosition(600, 200);
+    other->addChild(opaqueChild);
+
+    auto* half = Sprite::createWithTexture(white);  // own opacity and parent's multiply
+    half->setOpacity(128);
+    half->setPosition(100, 100);
+    child->addChild(half);
+    draw();
+    EXPECT_TRUE(near(pixel(200 - 40, 200 - 40), Rgba{128, 128, 128, 255}, 3));
+    EXPECT_TRUE(near(pixel(600, 200), Rgba{255, 255, 255, 255}, 0));
+    // 255 at a quarter (128 * 128 / 255) over the parent's grey, and over black.
+    EXPECT_TRUE(near(pixel(200 + 20, 200 + 20), Rgba{160, 160, 160, 255}, 4));
+    EXPECT_TRUE(near(pixel(200 + 80, 200 + 80), Rgba{64, 64, 64, 255}, 4));
+}
+
+TEST_F(RendererTest, DrawOrderFollowsZThenArrival) {
+    auto* red = Sprite::createWithTexture(drawtest::solidTexture(100, 100, Color4B(255, 0, 0, 255)));
+    auto* blue = Sprite::createWithTexture(drawtest::solidTexture(100, 100, Color4B(0, 0, 255, 255)));
+    auto* green = Sprite::createWithTexture(drawtest::solidTexture(100, 100, Color4B(0, 255, 0, 255)));
+    for (auto* s : {red, blue, green}) s->setPosition(500, 500);
+    scene->addChild(red, 2);
+    scene->addChild(blue, 1);
+    scene->addChild(green, 1);  // later arrival of the same z: above blue, below red
+    draw();
+    EXPECT_TRUE(near(pixel(500, 500), Rgba{255, 0, 0, 255}, 0));
+    red->setVisible(false);
+    draw();
+    EXPECT_TRUE(near(pixel(500, 500), Rgba{0, 255, 0, 255}, 0));
+}
+
+TEST_F(RendererTest, ClipRectsNestAsIntersections) {
+    auto* white = drawtest::solidTexture(1080, 1920, Color4B(255, 255, 255, 255));
+    renderer->beginFrame();
+    renderer->pushClipRect(Rect(100, 100, 400, 400));
+    renderer->pushClipRect(Rect(300, 300, 400, 400));
+    renderer->drawTexturedQuad(white, Rect(0, 0, 1080, 1920), Rect(0, 0, 1080, 1920), AffineTransform::identity(),
+                               Color4B(255, 255, 255, 255), false, false);
+    renderer->popClipRect();
+    renderer->popClipRect();
+    renderer->drawSolidRect(Rect(900, 900, 50, 50), AffineTransform::identity(), Color4B(0, 0, 255, 255));
+    EXPECT_EQ(pixel(400, 400).r, 255);
+    EXPECT_EQ(pixel(200, 200).r, 0);
+    EXPECT_EQ(pixel(600, 600).r, 0);
+    EXPECT_EQ(pixel(920, 920).b, 255);  // after the pops nothing is clipped
+    renderer->endFrame();
+}
+
+TEST_F(RendererTest, ViewMappingScalesDesignIntoTheTarget) {
+    // A 540 x 960 target showing the 1080 x 1920 design: everything at half size.
+    auto small = SdlRenderer::createHeadless(540, 960);
+    GLView* view = GLView::create("t", Size(540, 960));
+    view->setDesignResolutionSize(1080, 1920, ResolutionPolicy::SHOW_ALL);
+    small->setView(view);
+    small->beginFrame();
+    small->drawSolidRect(Rect(0, 0, 200, 200), AffineTransform::identity(), Color4B(255, 0, 0, 255));
+    small->endFrame();
+    SDL_Surface* s = small->readPixels();
+    ASSERT_TRUE(s);
+    auto at = [&](int x, int y) { return static_cast<unsigned char*>(s->pixels)[y * s->pitch + x * 4]; };
+    EXPECT_EQ(at(50, 959 - 50), 255);  // bottom-left corner of the window
+    EXPECT_EQ(at(150, 959 - 50), 0);
+    SDL_FreeSurface(s);
+}
+
+TEST_F(RendererTest, CaptureSavesTheFinishedFrame) {
+    auto* sprite = Sprite::createWithTexture(drawtest::solidTexture(200, 200, Color4B(0, 0, 255, 255)));
+    sprite->setPosition(540, 960);
+    scene->addChild(sprite);
+    std::string path = drawtest::tempDir() + "/frame.png";
+    bool written = false;
+    renderer->requestCapture(path, [&](bool ok) { written = ok; });
+    step();
+    EXPECT_TRUE(written);
+    EXPECT_EQ(renderer->pendingCaptures(), 0u);
+    SDL_Surface* img = IMG_Load(path.c_str());
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->w, 1080);
+    EXPECT_EQ(img->h, 1920);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(img, SDL_PIXELFORMAT_RGBA32, 0);
+    const auto* p = static_cast<unsigned char*>(rgba->pixels) + 960 * rgba->pitch + 540 * 4;
+    EXPECT_EQ(p[2], 255);
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(img);
+}
+
+TEST_F(RendererTest, TexturesOutliveOrPredeceaseRenderersSafely) {
+    // A texture drawn by two renderers, one destroyed first: its slot must
+    // not touch the dead renderer's texture.
+    Texture2D* t = drawtest::solidTexture(10, 10, Color4B(255, 0, 0, 255));
+    t->retain();
+    {
+        auto other = SdlRenderer::createHeadless(64, 64);
+        other->beginFrame();
+        other->drawTexturedQuad(t, Rect(0, 0, 10, 10), Rect(0, 0, 10, 10), AffineTransform::identity(),
+                                Color4B(255, 255, 255, 255), false, false);
+        other->endFrame();
+    }
+    renderer->beginFrame();
+    renderer->drawTexturedQuad(t, Rect(0, 0, 10, 10), Rect(0, 0, 10, 10), AffineTransform::identity(),
+                               Color4B(255, 255, 255, 255), false, false);
+    renderer->endFrame();
+    EXPECT_EQ(pixel(5, 5).r, 255);
+    t->release();
+}
+
+}  // namespace
