@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "base/Log.h"
 #include "input/EventDispatcher.h"
 #include "platform/FileUtils.h"
 
@@ -125,6 +126,12 @@ bool TouchScript::load(const std::string& path, std::string& error, int& errorLi
 void TouchScript::play(long long frame, EventDispatcher* dispatcher) {
     while (_next < _events.size() && _events[_next].frame <= frame) {
         const ScriptedInput& e = _events[_next++];
+        if (e.kind == ScriptedInput::Kind::Key)
+            log("script line %d, frame %lld: key %d", e.line, frame, static_cast<int>(e.key));
+        else
+            log("script line %d, frame %lld: %s (%.1f, %.1f)", e.line, frame,
+                e.kind == ScriptedInput::Kind::Down ? "down" : e.kind == ScriptedInput::Kind::Move ? "move" : "up",
+                e.location.x, e.location.y);
         if (!dispatcher) continue;
         switch (e.kind) {
             case ScriptedInput::Kind::Down: dispatcher->dispatchTouchBegan(e.location); break;

@@ -40,8 +40,8 @@ public:
     // Events ordered by frame, file order within a frame.
     const std::vector<ScriptedInput>& events() const { return _events; }
 
-    // Dispatches the events due up to and including `frame` that were not
-    // played yet.
+    // Dispatches (and logs) the events due up to and including `frame` that
+    // were not played yet.
     void play(long long frame, EventDispatcher* dispatcher);
     // Events left for frames after the last one played.
     std::size_t remaining() const { return _events.size() - _next; }

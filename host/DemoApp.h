@@ -1,0 +1,14 @@
+// A small application of the program's own, run until the game's delegate
+// takes its place: a coloured screen with a square that drifts up and down,
+// jumps to each touch, and logs the touches and key releases it gets.
+#pragma once
+
+#include "platform/Application.h"
+
+class DemoApp : public eng::Application {
+public:
+    bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+    void initGLContextAttrs() override;
+};

@@ -1,0 +1,198 @@
+#include "DesktopHost.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/Log.h"
+#include "base/MainThreadQueue.h"
+#include "director/Director.h"
+#include "director/GLView.h"
+#include "input/EventDispatcher.h"
+#include "platform/Application.h"
+#include "platform/TouchScript.h"
+
+namespace {
+
+constexpr int kWindowWidth = 540;   // the 1080 x 1920 design at one half
+constexpr int kWindowHeight = 960;
+
+eng::KeyCode keyFromSdl(SDL_Keycode k) {
+    using eng::KeyCode;
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::KEY_A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::KEY_0) + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::KEY_F1) + (k - SDLK_F1));
+    switch (k) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return KeyCode::KEY_BACK;  // the phone's back key
+        case SDLK_MENU:
+        case SDLK_APPLICATION: return KeyCode::KEY_MENU;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return KeyCode::KEY_ENTER;
+        case SDLK_SPACE: return KeyCode::KEY_SPACE;
+        case SDLK_BACKSPACE: return KeyCode::KEY_BACKSPACE;
+        case SDLK_TAB: return KeyCode::KEY_TAB;
+        case SDLK_LEFT: return KeyCode::KEY_LEFT_ARROW;
+        case SDLK_RIGHT: return KeyCode::KEY_RIGHT_ARROW;
+        case SDLK_UP: return KeyCode::KEY_UP_ARROW;
+        case SDLK_DOWN: return KeyCode::KEY_DOWN_ARROW;
+        default: return KeyCode::KEY_OTHER;
+    }
+}
+
+// The clear hook: fills the window until a renderer draws into it.
+void clearWindow(SDL_Window* window) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface) return;
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    SDL_UpdateWindowSurface(window);
+}
+
+}  // namespace
+
+DesktopHost::DesktopHost(const eng::HostConfig& config) : _config(config), _presenter(clearWindow) {}
+
+DesktopHost::~DesktopHost() {
+    if (_window) SDL_DestroyWindow(_window);
+    if (_sdlVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+}
+
+void DesktopHost::open() {
+    if (_config.headless) return;
+    std::string reason;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        reason = SDL_GetError();
+    } else {
+        _sdlVideo = true;
+        // SDL falls back to its windowless drivers when there is no display;
+        // "offscreen" is kept only when asked for by name.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+        bool windowless = driver && (!std::strcmp(driver, "dummy") ||
+                                     (!std::strcmp(driver, "offscreen") && !(asked && !std::strcmp(asked, driver))));
+        if (windowless) {
+            reason = std::string("only the \"") + driver + "\" video driver";
+        } else {
+            _window = SDL_CreateWindow("Torvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowWidth,
+                                       kWindowHeight, SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
+            if (!_window) reason = SDL_GetError();
+        }
+    }
+    if (!_window) eng::log("torvane: no display (%s); running headless", reason.c_str());
+}
+
+void DesktopHost::enterBackground() {
+    if (_inBackground) return;
+    _inBackground = true;
+    eng::log("torvane: to the background at frame %lld", _frame);
+    _app->applicationDidEnterBackground();
+}
+
+void DesktopHost::enterForeground() {
+    if (!_inBackground) return;
+    _inBackground = false;
+    eng::log("torvane: to the foreground at frame %lld", _frame);
+    _app->applicationWillEnterForeground();
+}
+
+void DesktopHost::pumpEvents() {
+    if (!_window) return;
+    auto* dispatcher = eng::Director::getInstance()->getEventDispatcher();
+    auto toDesign = [this](int x, int y) {
+        // Mouse positions are in window units; scale them to the frame.
+        int w = kWindowWidth, h = kWindowHeight;
+        SDL_GetWindowSize(_window, &w, &h);
+        eng::Size frame = _view->getFrameSize();
+        float fx = w > 0 ? x * frame.width / w : x;
+        float fy = h > 0 ? y * frame.height / h : y;
+        return _view->convertFrameToDesign(eng::Vec2(fx, fy));
+    };
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: _quit = true; break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                    case SDL_WINDOWEVENT_HIDDEN: enterBackground(); break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    case SDL_WINDOWEVENT_SHOWN: enterForeground(); break;
+                    default: break;
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT && !_mouseDown) {
+                    _mouseDown = true;
+                    dispatcher->dispatchTouchBegan(toDesign(e.button.x, e.button.y));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (_mouseDown) dispatcher->dispatchTouchMoved(toDesign(e.motion.x, e.motion.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && _mouseDown) {
+                    _mouseDown = false;
+                    dispatcher->dispatchTouchEnded(toDesign(e.button.x, e.button.y));
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (!e.key.repeat) dispatcher->dispatchKeyPressed(keyFromSdl(e.key.keysym.sym));
+                break;
+            case SDL_KEYUP: dispatcher->dispatchKeyReleased(keyFromSdl(e.key.keysym.sym)); break;
+            default: break;
+        }
+    }
+}
+
+int DesktopHost::run(eng::Application& app, eng::TouchScript* script) {
+    _app = &app;
+    auto* director = eng::Director::getInstance();
+    app.initGLContextAttrs();
+
+    // The view exists before the start-up handler, as on the phone.
+    _view = eng::GLView::create("Torvane", eng::Size(kWindowWidth, kWindowHeight));
+    director->setOpenGLView(_view);
+
+    director->setInputHook([this, script, director] {
+        pumpEvents();
+        if (script) script->play(_frame, director->getEventDispatcher());
+    });
+
+    if (!app.applicationDidFinishLaunching()) {
+        eng::log("torvane: the application did not start");
+        director->setInputHook(nullptr);
+        return 1;
+    }
+
+    const bool headless = isHeadless();
+    const double fixedStep = 1.0 / 60;
+    const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    while (!_quit && !director->isEndRequested() && (_config.frames < 0 || _frame < _config.frames)) {
+        double dt = fixedStep;
+        Uint64 start = SDL_GetPerformanceCounter();
+        if (!headless) dt = std::min(0.25, (start - last) / ticksPerSecond);
+        last = start;
+
+        director->mainLoop(static_cast<float>(dt));
+        if (_window && _presenter) _presenter(_window);
+        // The screenshot of --screenshot is taken here once a renderer exists.
+        ++_frame;
+
+        if (!headless) {
+            double spent = (SDL_GetPerformanceCounter() - start) / ticksPerSecond;
+            double wait = director->getAnimationInterval() - spent;
+            if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+        }
+    }
+    if (script && script->remaining() > 0)
+        eng::log("torvane: %zu scripted events were after the last frame", script->remaining());
+
+    enterBackground();  // the save before the program ends
+    eng::log("torvane: stopped after %lld frames", _frame);
+    director->setInputHook(nullptr);
+    return 0;
+}

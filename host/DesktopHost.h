@@ -1,0 +1,58 @@
+// The program's frame loop: a 540 x 960 SDL window paced to the director's
+// frame interval, or no window and a fixed 1/60 s step as fast as possible.
+// Mouse input becomes touches in design coordinates, keys become key
+// presses and releases, and window minimise/focus changes call the
+// application's background and foreground handlers.
+#pragma once
+
+#include <SDL.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/HostConfig.h"
+
+namespace eng {
+class Application;
+class GLView;
+class TouchScript;
+}  // namespace eng
+
+class DesktopHost {
+public:
+    explicit DesktopHost(const eng::HostConfig& config);
+    ~DesktopHost();
+    DesktopHost(const DesktopHost&) = delete;
+    DesktopHost& operator=(const DesktopHost&) = delete;
+
+    // Opens the window unless headless; without a display it says so once
+    // and goes on headless.
+    void open();
+    bool isHeadless() const { return _window == nullptr; }
+    SDL_Window* getWindow() const { return _window; }
+
+    // Called after each frame's drawing to put the picture on the window.
+    // Until a renderer is attached it clears the window.
+    void setPresenter(std::function<void(SDL_Window*)> presenter) { _presenter = std::move(presenter); }
+
+    // Starts `app`, runs frames until the window closes, the director is
+    // asked to end or the frame limit is reached, then calls the background
+    // handler. Returns the exit status.
+    int run(eng::Application& app, eng::TouchScript* script);
+
+private:
+    void pumpEvents();
+    void enterBackground();
+    void enterForeground();
+
+    eng::HostConfig _config;
+    SDL_Window* _window = nullptr;
+    bool _sdlVideo = false;
+    eng::Application* _app = nullptr;
+    eng::GLView* _view = nullptr;
+    std::function<void(SDL_Window*)> _presenter;
+    bool _quit = false;
+    bool _inBackground = false;
+    bool _mouseDown = false;
+    long long _frame = 0;
+};
