@@ -27,5 +27,8 @@
 #include "scene/Texture2D.h"
 #include "scheduler/Scheduler.h"
 
+#include "draw/BitmapFont.h"
 #include "draw/DrawRenderer.h"
+#include "draw/FontCache.h"
+#include "draw/Label.h"
 #include "draw/SdlRenderer.h"

@@ -1,0 +1,46 @@
+// Font faces for labels. Font names map to files through the font table
+// "fonts/fonts.txt" of the Resources tree (one "name = file" a line, the
+// name being everything before the last " = "; "default" is the face for
+// the default font and for names not in the table). Opened TrueType fonts
+// are kept per (file, size, outline).
+#pragma once
+
+#include <map>
+#include <string>
+#include <tuple>
+
+struct _TTF_Font;
+typedef struct _TTF_Font TTF_Font;
+
+namespace eng {
+
+class FontCache {
+public:
+    static FontCache* getInstance();
+
+    // The full path of the face for a font name or a font file name: the
+    // table's entry, else the file itself when it exists, else the default
+    // face. "" when not even the default face can be found.
+    std::string resolve(const std::string& nameOrFile);
+    // The font (opened once), or null when the file does not open (logged once).
+    TTF_Font* font(const std::string& fullPath, int pointSize, int outline = 0);
+
+    // Forgets the table so that it is read again (tests change search paths).
+    void reloadTable();
+    // Closes every font.
+    void clear();
+
+    static constexpr const char* kTableFile = "fonts/fonts.txt";
+    static constexpr const char* kDefaultName = "default";
+
+private:
+    FontCache() = default;
+    void loadTable();
+
+    bool _tableLoaded = false;
+    std::map<std::string, std::string> _table;
+    std::map<std::tuple<std::string, int, int>, TTF_Font*> _fonts;
+    std::map<std::string, bool> _failed;
+};
+
+}  // namespace eng

@@ -1,0 +1,154 @@
+#include <SDL_ttf.h>
+
+#include "DrawFixture.h"
+
+using namespace eng;
+using drawtest::Rgba;
+
+namespace {
+
+class LabelTest : public drawtest::DrawTest {
+protected:
+    // Lit pixels (any channel above 60) inside and outside a design rect,
+    // searched over the rect grown by `margin`.
+    void countLit(const Rect& r, float margin, int* inside, int* outside) {
+        *inside = *outside = 0;
+        for (float y = r.getMinY() - margin; y < r.getMaxY() + margin; y += 1)
+            for (float x = r.getMinX() - margin; x < r.getMaxX() + margin; x += 1) {
+                Rgba p = pixel(x + 0.5f, y + 0.5f);
+                if (p.r < 60 && p.g < 60 && p.b < 60) continue;
+                if (r.containsPoint(Vec2(x + 0.5f, y + 0.5f)))
+                    ++*inside;
+                else
+                    ++*outside;
+            }
+    }
+    static TTF_Font* face(int size) { return FontCache::getInstance()->font(FontCache::getInstance()->resolve("Arial"), size); }
+};
+
+TEST_F(LabelTest, EveryFontNameMapsToAFaceWithChineseGlyphs) {
+    for (const char* name : {"Arial", "Verdana-Bold", "黑体", "HiraKakuProN-W6", "default", "fonts/arial.ttf",
+                             "NoSuchFont"}) {
+        std::string path = FontCache::getInstance()->resolve(name);
+        ASSERT_FALSE(path.empty()) << name;
+        TTF_Font* f = FontCache::getInstance()->font(path, 30);
+        ASSERT_TRUE(f) << name;
+        EXPECT_TRUE(TTF_GlyphIsProvided32(f, 0x4E2D)) << name << ": no glyph for 中";
+    }
+    EXPECT_NE(FontCache::getInstance()->resolve("fonts/arial.ttf").find("fonts/arial.ttf"), std::string::npos);
+}
+
+TEST_F(LabelTest, ContentSizeIsTheMeasuredText) {
+    TTF_Font* f = face(40);
+    ASSERT_TRUE(f);
+    int w = 0, h = 0;
+    TTF_SizeUTF8(f, "Hello 你好", &w, &h);
+    auto* label = Label::createWithSystemFont("Hello 你好", "Arial", 40);
+    EXPECT_FLOAT_EQ(label->getContentSize().width, float(w));
+    EXPECT_FLOAT_EQ(label->getContentSize().height, float(TTF_FontHeight(f)));
+
+    label->setString("Hello 你好\nHello 你好 again");
+    int w2 = 0;
+    TTF_SizeUTF8(f, "Hello 你好 again", &w2, &h);
+    EXPECT_EQ(label->getStringNumLines(), 2);
+    EXPECT_FLOAT_EQ(label->getContentSize().width, float(w2));
+    EXPECT_FLOAT_EQ(label->getContentSize().height, float(TTF_FontLineSkip(f) + TTF_FontHeight(f)));
+
+    label->enableOutline(Color4B(0, 0, 0, 255));
+    EXPECT_FLOAT_EQ(label->getContentSize().width, float(w2 + 2 * Label::kDefaultOutlineWidth));
+
+    label->setDimensions(150, 500);
+    EXPECT_EQ(label->getContentSize(), Size(150, 500));
+    EXPECT_GT(label->getStringNumLines(), 2);  // wrapped to 150 wide
+
+    float before = label->getContentSize().height;
+    label->setDimensions(0, 0);
+    label->setSystemFontSize(80);
+    EXPECT_GT(label->getContentSize().height, before / 5);
+    EXPECT_GT(label->getContentSize().width, float(w2) * 1.8f);
+
+    auto* empty = Label::createWithSystemFont("", "Arial", 40);
+    EXPECT_EQ(empty->getContentSize(), Size(0, 0));
+}
+
+TEST_F(LabelTest, GlyphsLandInsideTheLabel) {
+    auto* label = Label::createWithSystemFont("测试 Label", "黑体", 60);
+    label->setPosition(540, 960);
+    scene->addChild(label);
+    draw();
+    int inside = 0, outside = 0;
+    countLit(label->getBoundingBox(), 30, &inside, &outside);
+    EXPECT_GT(inside, 300);
+    EXPECT_EQ(outside, 0);
+
+    // Right and top alignment in a bigger box: the ink sits in its top-right part.
+    label->setDimensions(800, 300);
+    label->setAlignment(TextHAlignment::RIGHT, TextVAlignment::TOP);
+    label->setAnchorPoint(Vec2(0, 0));
+    label->setPosition(100, 100);
+    draw();
+    Rect box = label->getBoundingBox();
+    EXPECT_EQ(box, Rect(100, 100, 800, 300));
+    int topRight = 0, rest = 0;
+    countLit(Rect(100 + 400, 100 + 150, 400, 150), 0, &topRight, &rest);
+    int all = 0, none = 0;
+    countLit(box, 20, &all, &none);
+    EXPECT_GT(topRight, 300);
+    EXPECT_EQ(topRight, all);
+    EXPECT_EQ(none, 0);
+}
+
+TEST_F(LabelTest, TextColourOutlineAndNodeColourCombine) {
+    auto* label = Label::createWithSystemFont("■■■", "Arial", 80);
+    label->setTextColor(Color4B(255, 0, 0, 255));
+    label->setPosition(540, 960);
+    scene->addChild(label);
+    draw();
+    Rgba centre = pixel(540, 960);
+    EXPECT_GT(centre.r, 200);
+    EXPECT_LT(centre.g, 30);
+    label->setColor(Color3B(128, 128, 128));  // the node colour multiplies
+    draw();
+    EXPECT_NEAR(pixel(540, 960).r, 128, 10);
+
+    auto* outlined = Label::createWithSystemFont("I", "Arial", 100);
+    outlined->enableOutline(Color4B(0, 255, 0, 255), 6);
+    outlined->setPosition(200, 300);
+    scene->addChild(outlined);
+    draw();
+    int green = 0;
+    for (float x = 150; x < 250; x += 1) {
+        Rgba p = pixel(x, 300);
+        if (p.g > 200 && p.r < 80) ++green;
+    }
+    EXPECT_GE(green, 6);  // both sides of the stem
+}
+
+TEST_F(LabelTest, BitmapFontLabelsMeasureAndDrawTheirGlyphs) {
+    const BitmapFont* font = BitmapFont::get("ranking/12.fnt");
+    ASSERT_TRUE(font);
+    const BitmapGlyph* one = font->glyph('1');
+    ASSERT_TRUE(one);
+    auto* label = Label::createWithBMFont("ranking/12.fnt", "111");
+    EXPECT_FLOAT_EQ(label->getContentSize().height, font->getLineHeight());
+    float expected = 2 * one->xAdvance + std::max(one->xAdvance, one->xOffset + one->rect.size.width);
+    EXPECT_FLOAT_EQ(label->getContentSize().width, expected);
+    label->setPosition(540, 960);
+    scene->addChild(label);
+    draw();
+    int inside = 0, outside = 0;
+    countLit(label->getBoundingBox(), 20, &inside, &outside);
+    EXPECT_GT(inside, 50);
+    EXPECT_EQ(outside, 0);
+
+    label->setString("12\n345");
+    EXPECT_EQ(label->getStringNumLines(), 2);
+    EXPECT_FLOAT_EQ(label->getContentSize().height, 2 * font->getLineHeight());
+
+    LogCapture logs;
+    auto* missing = Label::createWithBMFont("ranking/none.fnt", "1");
+    EXPECT_EQ(missing->getContentSize(), Size(0, 0));
+    EXPECT_TRUE(logs.contains("bad bitmap font: ranking/none.fnt"));
+}
+
+}  // namespace
