@@ -31,4 +31,6 @@
 #include "draw/DrawRenderer.h"
 #include "draw/FontCache.h"
 #include "draw/Label.h"
+#include "draw/ProgressTimer.h"
+#include "draw/Scale9Sprite.h"
 #include "draw/SdlRenderer.h"
