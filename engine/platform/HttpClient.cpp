@@ -222,9 +222,12 @@ void HttpClient::perform(Job& job) {
             break;
         }
         curl_off_t connectTime = 0, up = 0;
+        long requestSize = 0;
         curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connectTime);
         curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &up);
-        if (!connected && connectTime > 0) {
+        curl_easy_getinfo(easy, CURLINFO_REQUEST_SIZE, &requestSize);
+        // Connected once the connect phase has a time or the request went out.
+        if (!connected && (connectTime > 0 || requestSize > 0)) {
             connected = true;
             transfer.lastActivity = Clock::now();
         }
