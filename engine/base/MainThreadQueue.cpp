@@ -28,8 +28,12 @@ std::size_t MainThreadQueue::pendingCount() const {
 }
 
 void MainThreadQueue::discardPending() {
-    std::lock_guard<std::mutex> lock(_mutex);
-    _pending.clear();
+    std::vector<std::function<void()>> dropped;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        dropped.swap(_pending);
+    }
+    // Destroyed outside the lock: a dropped item's captures may post again.
 }
 
 }  // namespace eng
