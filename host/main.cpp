@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "DemoApp.h"
+#include "AppDelegate.h"
 #include "DesktopHost.h"
+#include "StopSignals.h"
 #include "base/Log.h"
 #include "base/MainThreadQueue.h"
 #include "director/Director.h"
@@ -19,6 +20,7 @@
 #include "platform/UserDefault.h"
 
 int main(int argc, char** argv) {
+    StopSignals stopSignals;  // before any other thread starts
     eng::HostConfig& config = eng::HostConfig::shared();
     std::string error;
     if (!eng::parseHostArguments(std::vector<std::string>(argv + 1, argv + argc), config, error)) {
@@ -75,7 +77,7 @@ int main(int argc, char** argv) {
         if (!host.isHeadless()) eng::AudioEngine::getInstance()->setBackend(eng::createSdlMixerBackend());
         eng::registerDesktopJavaMethods([] { eng::Director::getInstance()->end(); });
 
-        DemoApp app;
+        AppDelegate app;
         status = host.run(app, script.get());
 
         eng::HttpClient::destroyInstance();

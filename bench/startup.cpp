@@ -1,0 +1,102 @@
+// Cold start of the program as a whole process: fork and exec of
+// `torvane --headless --frames 1 --data-dir DIR` until it exits, on a fresh
+// data directory (the database is copied out of the assets) and on one that
+// already holds it. The program is found next to this benchmark's build
+// directory (host/torvane) unless TORVANE_BINARY names it.
+//
+//   bench_startup --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string programPath() {
+    if (const char* env = std::getenv("TORVANE_BINARY")) return env;
+    char self[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return "torvane";
+    self[n] = '\0';
+    return (fs::path(self).parent_path().parent_path() / "host" / "torvane").string();
+}
+
+// Runs the program once, output discarded; true when it exited with 0.
+bool runOnce(const std::string& program, const std::string& dataDir) {
+    std::vector<std::string> args = {program, "--headless", "--frames", "1", "--data-dir", dataDir};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return false;
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string makeTempDir() {
+    char pattern[] = "/tmp/torvane-bench-XXXXXX";
+    return ::mkdtemp(pattern) ? pattern : "";
+}
+
+void BM_ColdStartFreshDataDir(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const std::string program = programPath();
+    std::string root = makeTempDir();
+    int i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string dir = root + "/run" + std::to_string(i++);
+        state.ResumeTiming();
+        if (!runOnce(program, dir)) {
+            state.SkipWithError(("cannot run " + program).c_str());
+            break;
+        }
+    }
+    std::error_code ec;
+    fs::remove_all(root, ec);
+}
+BENCHMARK(BM_ColdStartFreshDataDir)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ColdStartExistingDataDir(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const std::string program = programPath();
+    std::string root = makeTempDir();
+    if (!runOnce(program, root)) {  // the first run makes the copy
+        state.SkipWithError(("cannot run " + program).c_str());
+    }
+    for (auto _ : state) {
+        if (!runOnce(program, root)) {
+            state.SkipWithError(("cannot run " + program).c_str());
+            break;
+        }
+    }
+    std::error_code ec;
+    fs::remove_all(root, ec);
+}
+BENCHMARK(BM_ColdStartExistingDataDir)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
