@@ -28,6 +28,7 @@
 #include "scheduler/Scheduler.h"
 
 #include "draw/BitmapFont.h"
+#include "draw/ClippingNode.h"
 #include "draw/DrawRenderer.h"
 #include "draw/FontCache.h"
 #include "draw/Label.h"

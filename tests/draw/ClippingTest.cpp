@@ -1,0 +1,133 @@
+// Clipping nodes on pixels: rectangle stencils, picture stencils with an
+// alpha threshold, inverted stencils, and stencils that move.
+#include "DrawFixture.h"
+
+using namespace eng;
+using drawtest::near;
+using drawtest::Rgba;
+
+namespace {
+
+class ClippingTest : public drawtest::DrawTest {
+protected:
+    // A clipping node at the origin whose content is a full-screen sprite.
+    ClippingNode* clipWithFullScreenContent(Node* stencil, Color4B content = Color4B(255, 255, 255, 255)) {
+        auto* clip = ClippingNode::create(stencil);
+        auto* fill = Sprite::createWithTexture(drawtest::solidTexture(1080, 1920, content));
+        fill->setAnchorPoint(Vec2(0, 0));
+        clip->addChild(fill);
+        scene->addChild(clip);
+        return clip;
+    }
+    static Sprite* square(float x, float y, float size, Color4B c = Color4B(255, 255, 255, 255)) {
+        auto* s = Sprite::createWithTexture(drawtest::solidTexture(int(size), int(size), c));
+        s->setPosition(x, y);
+        return s;
+    }
+};
+
+const Rgba kWhite{255, 255, 255, 255}, kBlack{0, 0, 0, 255};
+
+TEST_F(ClippingTest, GridOfOpaqueMasksClipsToTheBoard) {
+    // 4 x 3 cells of 130, like the board's cell masks.
+    auto* stencil = Node::create();
+    stencil->setPosition(200, 300);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) stencil->addChild(square(65 + 130 * c, 65 + 130 * r, 130));
+    clipWithFullScreenContent(stencil)->setAlphaThreshold(0);
+    draw();
+    EXPECT_TRUE(near(pixel(205, 305), kWhite));
+    EXPECT_TRUE(near(pixel(200 + 519, 300 + 389), kWhite));
+    EXPECT_TRUE(near(pixel(195, 400), kBlack));
+    EXPECT_TRUE(near(pixel(400, 300 + 395), kBlack));
+    EXPECT_TRUE(near(pixel(200 + 525, 400), kBlack));
+    EXPECT_TRUE(near(pixel(540, 1500), kBlack));
+}
+
+TEST_F(ClippingTest, SeparateMasksClipToEachShape) {
+    auto* stencil = Node::create();
+    stencil->addChild(square(200, 200, 100));
+    stencil->addChild(square(600, 200, 100));
+    auto* turned = square(400, 800, 200);
+    turned->setRotation(45);
+    stencil->addChild(turned);
+    clipWithFullScreenContent(stencil);
+    draw();
+    EXPECT_TRUE(near(pixel(200, 200), kWhite));
+    EXPECT_TRUE(near(pixel(600, 240), kWhite));
+    EXPECT_TRUE(near(pixel(400, 200), kBlack));  // between the squares
+    EXPECT_TRUE(near(pixel(400, 800 + 130), kWhite));  // the turned square's upper corner
+    EXPECT_TRUE(near(pixel(400 + 90, 800 + 90), kBlack));  // outside the diamond
+    EXPECT_TRUE(near(pixel(900, 1500), kBlack));
+}
+
+TEST_F(ClippingTest, AlphaThresholdUsesThePictureShape) {
+    // Left half opaque, right half clear.
+    auto* pic = Sprite::createWithTexture(
+        drawtest::splitTexture(200, 100, Color4B(255, 255, 255, 255), Color4B(255, 255, 255, 0)));
+    pic->setPosition(540, 960);
+    auto* clip = clipWithFullScreenContent(pic, Color4B(0, 0, 255, 255));
+    clip->setAlphaThreshold(0);
+    draw();
+    EXPECT_TRUE(near(pixel(540 - 50, 960), Rgba{0, 0, 255, 255}));
+    EXPECT_TRUE(near(pixel(540 + 50, 960), kBlack));
+    // At the default threshold the whole picture area counts.
+    clip->setAlphaThreshold(1);
+    draw();
+    EXPECT_TRUE(near(pixel(540 + 50, 960), Rgba{0, 0, 255, 255}));
+    EXPECT_TRUE(near(pixel(540 + 110, 960), kBlack));
+}
+
+TEST_F(ClippingTest, InvertedKeepsTheOutside) {
+    auto* clip = clipWithFullScreenContent(square(540, 960, 200));
+    clip->setInverted(true);
+    draw();
+    EXPECT_TRUE(near(pixel(540, 960), kBlack));
+    EXPECT_TRUE(near(pixel(540 + 110, 960), kWhite));
+    EXPECT_TRUE(near(pixel(10, 10), kWhite));
+}
+
+TEST_F(ClippingTest, TranslucentContentBlendsOnceThroughTheMask) {
+    auto* stencil = Node::create();
+    stencil->addChild(square(300, 300, 100));
+    stencil->addChild(square(700, 300, 100));
+    auto* clip = clipWithFullScreenContent(stencil);
+    clip->getChildren().front()->setOpacity(128);
+    auto* under = square(300, 300, 300, Color4B(255, 0, 0, 255));  // below the clipping node
+    scene->addChild(under, -1);
+    draw();
+    EXPECT_TRUE(near(pixel(300, 300), Rgba{255, 128, 128, 255}, 4));
+    EXPECT_TRUE(near(pixel(700, 300), Rgba{128, 128, 128, 255}, 4));
+    EXPECT_TRUE(near(pixel(300 + 100, 300), Rgba{255, 0, 0, 255}, 4));
+}
+
+TEST_F(ClippingTest, StencilThatIsAlsoAChildShowsAndMovesWithActions) {
+    // The home title: the word picture is both the stencil and a child, and
+    // a spark moves across; the stencil's own actions run.
+    auto* word = square(0, 0, 100, Color4B(0, 255, 0, 255));
+    auto* clip = ClippingNode::create(word);
+    clip->setAlphaThreshold(0);
+    clip->setPosition(540, 960);
+    clip->addChild(word, 1);
+    auto* spark = square(-200, 0, 60, Color4B(255, 0, 0, 255));
+    clip->addChild(spark, 2);
+    scene->addChild(clip);
+    step();
+    EXPECT_TRUE(near(pixel(540, 960), Rgba{0, 255, 0, 255}));
+    EXPECT_TRUE(near(pixel(540 - 200, 960), kBlack));  // the spark is outside the word
+    spark->setPosition(0, 0);
+    step();
+    EXPECT_TRUE(near(pixel(540, 960), Rgba{255, 0, 0, 255}));
+    EXPECT_TRUE(near(pixel(540 + 40, 960), Rgba{0, 255, 0, 255}));
+
+    auto* own = square(0, 0, 50);
+    clip->setStencil(own);
+    own->runAction(MoveBy::create(1.0f, Vec2(100, 0)));
+    step(1, 0);
+    step(1, 1.0f);
+    EXPECT_FLOAT_EQ(own->getPositionX(), 100);  // a stencil that is not a child runs its actions too
+    EXPECT_TRUE(near(pixel(540 + 100, 960), kBlack));  // the masked children lie outside it now
+    EXPECT_TRUE(near(pixel(540, 960), kBlack));
+}
+
+}  // namespace
