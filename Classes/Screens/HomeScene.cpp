@@ -6,6 +6,7 @@
 #include "Audio.h"
 #include "base/Log.h"
 #include "director/Director.h"
+#include "draw/Label.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
 
@@ -36,5 +37,10 @@ bool HomeScene::init() {
     auto* background = eng::Sprite::create("public/homeShow.png");
     background->setPosition(origin.x + visible.width / 2, origin.y + visible.height / 2);
     addChild(background);
+
+    auto* running = eng::Label::createWithSystemFont("Torvane: the home screen is running", "Arial", 48);
+    running->setName("running");
+    running->setPosition(origin.x + visible.width / 2, origin.y + visible.height / 4);
+    addChild(running);
     return true;
 }

@@ -1,8 +1,8 @@
 // STAND-IN home screen: the least the start-up needs to run a first scene.
 // It starts the background music as the real home screen does, shows the
-// home artwork and a "running" label, and does nothing else (no login
-// request, no routing). The menus and level-flow work replaces this file
-// with the real home screen under the same name.
+// home artwork and a label (named "running") saying that it runs, and does
+// nothing else (no login request, no routing). The menus and level-flow
+// work replaces this file with the real home screen under the same name.
 #pragma once
 
 #include "scene/Layer.h"

@@ -343,3 +343,17 @@ TEST_F(AppDelegateTest, AsksForTheGameContextAttributes) {
     EXPECT_EQ(a.stencilBits, 8);
     EXPECT_EQ(Application::getInstance(), &app);
 }
+
+TEST_F(AppDelegateTest, FirstSceneShowsTheHomeArtworkAndItsRunningLabel) {
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    Scene* running = Director::getInstance()->getRunningScene();
+    ASSERT_NE(running, nullptr);
+    ASSERT_EQ(running->getChildrenCount(), 1u);
+    Node* home = running->getChildren().at(0);
+    ASSERT_EQ(home->getChildrenCount(), 2u);
+    auto* art = static_cast<Sprite*>(home->getChildren().at(0));
+    EXPECT_EQ(art->getTexture()->getName(), "public/homeShow.png");
+    EXPECT_FALSE(art->getTexture()->isPlaceholder());
+    EXPECT_NE(home->getChildByName("running"), nullptr);
+    EXPECT_EQ(audio->count("playMusic"), 1u);
+}
