@@ -32,6 +32,7 @@
 #include "draw/DrawRenderer.h"
 #include "draw/FontCache.h"
 #include "draw/Label.h"
+#include "draw/ParticleSystem.h"
 #include "draw/ProgressTimer.h"
 #include "draw/Scale9Sprite.h"
 #include "draw/SdlRenderer.h"
