@@ -35,4 +35,6 @@
 #include "draw/ParticleSystem.h"
 #include "draw/ProgressTimer.h"
 #include "draw/Scale9Sprite.h"
+#include "draw/ScrollView.h"
+#include "draw/TableView.h"
 #include "draw/SdlRenderer.h"
