@@ -34,6 +34,7 @@
 #include "draw/Label.h"
 #include "draw/ParticleSystem.h"
 #include "draw/ProgressTimer.h"
+#include "draw/RenderTexture.h"
 #include "draw/Scale9Sprite.h"
 #include "draw/ScrollView.h"
 #include "draw/TableView.h"

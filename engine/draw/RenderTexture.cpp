@@ -1,0 +1,135 @@
+#include "draw/RenderTexture.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "base/Log.h"
+#include "director/Director.h"
+#include "draw/SdlRenderer.h"
+#include "platform/FileUtils.h"
+#include "scene/Scene.h"
+#include "scene/Texture2D.h"
+
+namespace eng {
+
+namespace {
+unsigned char byte(float v) { return (unsigned char)std::lround(std::max(0.0f, std::min(1.0f, v)) * 255); }
+
+std::string fullOutputPath(const std::string& fileName) {
+    if (FileUtils::isAbsolutePath(fileName)) return fileName;
+    return FileUtils::getInstance()->getWritablePath() + fileName;
+}
+}  // namespace
+
+RenderTexture* RenderTexture::create(int width, int height) {
+    if (width <= 0 || height <= 0) return nullptr;
+    auto* rt = new RenderTexture();
+    rt->init();
+    rt->_renderer = SdlRenderer::createHeadless(width, height);
+    if (!rt->_renderer) {
+        delete rt;
+        return nullptr;
+    }
+    rt->_renderer->setClearColor(Color4B(0, 0, 0, 0));
+    rt->_width = width;
+    rt->_height = height;
+    rt->setContentSize(Size(float(width), float(height)));
+    rt->clear(0, 0, 0, 0);
+    rt->autorelease();
+    return rt;
+}
+
+RenderTexture::~RenderTexture() {
+    if (_begun) end();
+    safeRelease(_texture);
+}
+
+void RenderTexture::begin() {
+    if (_begun) return;
+    _begun = true;
+    Director* d = Director::getInstance();
+    _previous = d->getRenderer();
+    d->setRenderer(_renderer.get());
+}
+
+void RenderTexture::beginWithClear(float r, float g, float b, float a) {
+    clear(r, g, b, a);
+    begin();
+}
+
+void RenderTexture::clear(float r, float g, float b, float a) {
+    SDL_Renderer* sr = _renderer->getSdlRenderer();
+    SDL_RenderSetClipRect(sr, nullptr);
+    SDL_SetRenderDrawBlendMode(sr, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sr, byte(r), byte(g), byte(b), byte(a));
+    SDL_RenderClear(sr);
+}
+
+void RenderTexture::renderNode(Node* node) {
+    if (!_begun || !node) return;
+    node->visit(_renderer.get(), AffineTransform::identity(), Color4B(255, 255, 255, 255));
+}
+
+void RenderTexture::end() {
+    if (!_begun) return;
+    _begun = false;
+    Director::getInstance()->setRenderer(_previous);
+    _previous = nullptr;
+    safeRelease(_texture);
+    _texture = Texture2D::createWithSurface(newImage(), "render-texture");
+    if (_texture) _texture->retain();
+}
+
+SDL_Surface* RenderTexture::newImage() const { return _renderer->readPixels(); }
+
+bool RenderTexture::saveToFile(const std::string& fileName, ImageFormat format, bool isRGBA,
+                               const std::function<void(RenderTexture*, const std::string&)>& callback) {
+    std::string path = fullOutputPath(fileName);
+    SDL_Surface* pixels = newImage();
+    bool ok = false;
+    if (pixels) {
+        if (format == ImageFormat::JPEG) {
+            SDL_Surface* rgb = SDL_ConvertSurfaceFormat(pixels, SDL_PIXELFORMAT_RGB24, 0);
+            ok = rgb && IMG_SaveJPG(rgb, path.c_str(), 90) == 0;
+            if (rgb) SDL_FreeSurface(rgb);
+        } else if (isRGBA) {
+            ok = IMG_SavePNG(pixels, path.c_str()) == 0;
+        } else {
+            SDL_Surface* rgb = SDL_ConvertSurfaceFormat(pixels, SDL_PIXELFORMAT_RGB24, 0);
+            ok = rgb && IMG_SavePNG(rgb, path.c_str()) == 0;
+            if (rgb) SDL_FreeSurface(rgb);
+        }
+        SDL_FreeSurface(pixels);
+    }
+    if (!ok) log("render texture not saved: %s", path.c_str());
+    if (callback) callback(this, path);
+    return ok;
+}
+
+void RenderTexture::draw(Renderer* renderer, const AffineTransform& world, const Color4B& displayed) {
+    if (!renderer || !_texture || displayed.a == 0) return;
+    Rect r(0, 0, float(_width), float(_height));
+    renderer->drawTexturedQuad(_texture, r, r, world, displayed, false, false);
+}
+
+bool saveSceneScreenshot(const std::string& path) {
+    Director* d = Director::getInstance();
+    Scene* scene = d->getRunningScene();
+    if (!scene) return false;
+    Size win = d->getWinSize();
+    RenderTexture* rt = RenderTexture::create(int(win.width), int(win.height));
+    if (!rt) return false;
+    rt->beginWithClear(0, 0, 0, 1);
+    rt->renderNode(scene);
+    rt->end();
+    auto dot = path.find_last_of('.');
+    std::string ext = dot == std::string::npos ? "" : path.substr(dot + 1);
+    for (auto& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+    bool jpeg = ext == "jpg" || ext == "jpeg";
+    return rt->saveToFile(path, jpeg ? ImageFormat::JPEG : ImageFormat::PNG, true);
+}
+
+}  // namespace eng
