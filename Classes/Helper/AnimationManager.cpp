@@ -9,6 +9,7 @@
 #include "GameRecord.h"
 #include "actions/Actions.h"
 #include "base/Log.h"
+#include "draw/ParticleSystem.h"
 #include "scene/Sprite.h"
 
 namespace {
@@ -24,6 +25,15 @@ bool isOneOf(int v, std::initializer_list<int> list) {
 AnimationManager* AnimationManager::shareAnimation() {
     static AnimationManager* instance = new AnimationManager();
     return instance;
+}
+
+eng::ParticleBatchNode* AnimationManager::createParticle(const std::string& plistFile) {
+    auto* system = eng::ParticleSystem::create(plistFile);
+    if (!system) return eng::ParticleBatchNode::createWithTexture(nullptr, 500);
+    system->setAutoRemoveOnFinish(true);
+    auto* batch = eng::ParticleBatchNode::createWithTexture(system->getTexture(), 500);
+    batch->addChild(system);
+    return batch;
 }
 
 int AnimationManager::hitPictureNumber(int level) {

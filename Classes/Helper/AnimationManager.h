@@ -9,6 +9,7 @@
 
 namespace eng {
 class Node;
+class ParticleBatchNode;
 class Sprite;
 }
 
@@ -16,6 +17,12 @@ class AnimationManager {
 public:
     // The one instance, created on first use with every field zero.
     static AnimationManager* shareAnimation();
+
+    // A particle system from the property list, removing itself when it has
+    // finished, inside a new batch node on the system's texture with room for
+    // 500 particles. The caller positions the batch node and adds it. A list
+    // that cannot be read gives an empty batch node (the engine logs it).
+    eng::ParticleBatchNode* createParticle(const std::string& plistFile);
 
     // The boss's hit face: 10 frames of 0.2 s, the boss picture of the
     // current level first and last, the hit picture of the selected level

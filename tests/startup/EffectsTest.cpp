@@ -6,6 +6,7 @@
 
 #include "AnimationManager.h"
 #include "StartupTestSupport.h"
+#include "draw/ParticleSystem.h"
 
 using namespace eng;
 using startuptest::endsWith;
@@ -200,4 +201,28 @@ TEST_F(StartupTest, BurstWithoutAPiecePictureOnlyDropsTheTile) {
     am()->separateTile(scene, tile, 8);
     EXPECT_EQ(tile->getPositionY(), 80);
     EXPECT_EQ(scene->getChildrenCount(), 1u);
+}
+
+TEST_F(StartupTest, ParticleBurstSitsInABatchNodeAndRemovesItselfWhenDone) {
+    auto* batch = am()->createParticle("animation/explosion1.plist");
+    ASSERT_NE(batch, nullptr);
+    EXPECT_EQ(batch->getCapacity(), 500);
+    ASSERT_EQ(batch->getChildrenCount(), 1u);
+    auto* system = dynamic_cast<ParticleSystem*>(batch->getChildren().at(0));
+    ASSERT_NE(system, nullptr);
+    EXPECT_TRUE(system->isAutoRemoveOnFinish());
+    EXPECT_EQ(system->getTexture(), batch->getTexture());
+    batch->setPosition(540, 960);
+    scene->addChild(batch);
+    float lifetime = system->getDuration() + system->getConfig().life + system->getConfig().lifeVar;
+    step(3);
+    EXPECT_GT(system->getParticleCount(), 0);
+    advance(lifetime + 0.1f);
+    EXPECT_EQ(batch->getChildrenCount(), 0u);
+    EXPECT_EQ(batch->getParent(), scene);  // the batch node stays, empty
+
+    LogCapture log;
+    auto* missing = am()->createParticle("animation/no_such.plist");
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->getChildrenCount(), 0u);
 }
