@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <unordered_map>
 
 #include "base/Log.h"
@@ -169,6 +171,122 @@ private:
     float _threshold;
 };
 
+// ---- direct drawing on the headless surface --------------------------------------
+// SDL's software blitters are slow for scaled, tinted or faded copies (a
+// generic per-pixel path). On our own surface, unturned quads are drawn by
+// the loops below instead: nearest sampling, colour modulation and alpha
+// blending as SDL does them ("over", straight alpha).
+
+inline unsigned div255(unsigned x) { return (x + 1 + (x >> 8)) >> 8; }
+
+struct Span {
+    int begin = 0, end = 0;  // destination pixels [begin, end)
+};
+
+// Destination pixels whose centres lie in [lo, lo + len), cut to [clipLo, clipHi).
+Span pixelSpan(float lo, float len, int clipLo, int clipHi) {
+    Span s;
+    s.begin = std::max(clipLo, int(std::ceil(lo - 0.5f)));
+    s.end = std::min(clipHi, int(std::ceil(lo + len - 0.5f)));
+    return s;
+}
+
+void softCopy(SDL_Surface* dst, const SDL_Rect& clip, SDL_Surface* src, const SDL_Rect& sr, const SDL_FRect& dr,
+              bool flipH, bool flipV, const Color4B& c, bool opaque) {
+    Span xs = pixelSpan(dr.x, dr.w, clip.x, clip.x + clip.w);
+    Span ys = pixelSpan(dr.y, dr.h, clip.y, clip.y + clip.h);
+    if (xs.begin >= xs.end || ys.begin >= ys.end) return;
+    const int w = xs.end - xs.begin;
+    static thread_local std::vector<int> cols;
+    cols.resize(std::size_t(w));
+    const float kx = sr.w / dr.w, ky = sr.h / dr.h;
+    for (int i = 0; i < w; ++i) {
+        int sx = int((float(xs.begin + i) + 0.5f - dr.x) * kx);
+        sx = std::max(0, std::min(sr.w - 1, sx));
+        cols[std::size_t(i)] = (sr.x + (flipH ? sr.w - 1 - sx : sx)) * 4;
+    }
+    const bool modulate = c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255;
+    const bool unscaled = !flipH && sr.w == int(std::lround(dr.w)) && cols.size() > 1 && cols[1] - cols[0] == 4;
+    for (int y = ys.begin; y < ys.end; ++y) {
+        int sy = int((float(y) + 0.5f - dr.y) * ky);
+        sy = std::max(0, std::min(sr.h - 1, sy));
+        sy = sr.y + (flipV ? sr.h - 1 - sy : sy);
+        const auto* srow = static_cast<const unsigned char*>(src->pixels) + sy * src->pitch;
+        auto* drow = static_cast<unsigned char*>(dst->pixels) + y * dst->pitch + xs.begin * 4;
+        if (opaque && !modulate) {
+            if (unscaled) {
+                std::memcpy(drow, srow + cols[0], std::size_t(w) * 4);
+            } else {
+                for (int i = 0; i < w; ++i) std::memcpy(drow + i * 4, srow + cols[std::size_t(i)], 4);
+            }
+            continue;
+        }
+        if (!modulate) {
+            // Two channels per multiply (R and B, then G); alpha on its own.
+            for (int i = 0; i < w; ++i) {
+                std::uint32_t sp, d;
+                std::memcpy(&sp, srow + cols[std::size_t(i)], 4);
+                const std::uint32_t a = sp >> 24;
+                if (a == 0) continue;
+                unsigned char* dp = drow + i * 4;
+                if (a == 255) {
+                    std::memcpy(dp, &sp, 4);
+                    continue;
+                }
+                std::memcpy(&d, dp, 4);
+                const std::uint32_t ia = 255 - a;
+                std::uint32_t rb = (sp & 0x00FF00FFu) * a + (d & 0x00FF00FFu) * ia;
+                rb = ((rb + 0x00010001u + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+                std::uint32_t g = div255(((sp >> 8) & 0xFFu) * a + ((d >> 8) & 0xFFu) * ia);
+                std::uint32_t outA = a + div255((d >> 24) * ia);
+                std::uint32_t out = rb | (g << 8) | (outA << 24);
+                std::memcpy(dp, &out, 4);
+            }
+            continue;
+        }
+        for (int i = 0; i < w; ++i) {
+            const unsigned char* sp = srow + cols[std::size_t(i)];
+            unsigned a = sp[3];
+            if (modulate) a = div255(a * c.a);
+            if (a == 0) continue;
+            unsigned r = sp[0], g = sp[1], b = sp[2];
+            if (modulate) r = div255(r * c.r), g = div255(g * c.g), b = div255(b * c.b);
+            unsigned char* dp = drow + i * 4;
+            if (a == 255) {
+                dp[0] = (unsigned char)r, dp[1] = (unsigned char)g, dp[2] = (unsigned char)b, dp[3] = 255;
+                continue;
+            }
+            unsigned ia = 255 - a;
+            dp[0] = (unsigned char)div255(r * a + dp[0] * ia);
+            dp[1] = (unsigned char)div255(g * a + dp[1] * ia);
+            dp[2] = (unsigned char)div255(b * a + dp[2] * ia);
+            dp[3] = (unsigned char)(a + div255(dp[3] * ia));
+        }
+    }
+}
+
+void softFill(SDL_Surface* dst, const SDL_Rect& clip, const SDL_FRect& dr, const Color4B& c) {
+    Span xs = pixelSpan(dr.x, dr.w, clip.x, clip.x + clip.w);
+    Span ys = pixelSpan(dr.y, dr.h, clip.y, clip.y + clip.h);
+    if (xs.begin >= xs.end || ys.begin >= ys.end) return;
+    if (c.a == 255) {
+        SDL_Rect r{xs.begin, ys.begin, xs.end - xs.begin, ys.end - ys.begin};
+        SDL_FillRect(dst, &r, SDL_MapRGBA(dst->format, c.r, c.g, c.b, 255));
+        return;
+    }
+    const unsigned a = c.a, ia = 255 - a;
+    const unsigned pr = c.r * a, pg = c.g * a, pb = c.b * a;
+    for (int y = ys.begin; y < ys.end; ++y) {
+        auto* dp = static_cast<unsigned char*>(dst->pixels) + y * dst->pitch + xs.begin * 4;
+        for (int x = xs.begin; x < xs.end; ++x, dp += 4) {
+            dp[0] = (unsigned char)div255(pr + dp[0] * ia);
+            dp[1] = (unsigned char)div255(pg + dp[1] * ia);
+            dp[2] = (unsigned char)div255(pb + dp[2] * ia);
+            dp[3] = (unsigned char)(a + div255(dp[3] * ia));
+        }
+    }
+}
+
 }  // namespace
 
 // ---- creation ---------------------------------------------------------------------
@@ -266,12 +384,24 @@ void SdlRenderer::beginFrame() {
     _clipStack.clear();
     applyClip();
     _drawCalls = 0;
+    // Headless, the clear waits for the first drawing: an opaque picture
+    // covering the whole target (a screen's background) makes it needless.
+    _clearPending = true;
+    if (!_surface) ensureCleared();
+}
+
+void SdlRenderer::ensureCleared() {
+    if (!_clearPending) return;
+    _clearPending = false;
+    SDL_RenderSetClipRect(_renderer, nullptr);
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_renderer, _clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
     SDL_RenderClear(_renderer);
+    applyClip();
 }
 
 void SdlRenderer::endFrame() {
+    ensureCleared();
     _clipStack.clear();
     applyClip();
     if (!_captures.empty()) {
@@ -292,8 +422,13 @@ void SdlRenderer::requestCapture(const std::string& path, std::function<void(boo
     _captures.push_back(Capture{path, std::move(done)});
 }
 
-SDL_Surface* SdlRenderer::readPixels() {
+void SdlRenderer::flush() {
+    ensureCleared();
     SDL_RenderFlush(_renderer);
+}
+
+SDL_Surface* SdlRenderer::readPixels() {
+    flush();
     if (_surface) return SDL_ConvertSurfaceFormat(_surface, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, _width, _height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return nullptr;
@@ -369,8 +504,9 @@ void SdlRenderer::drawTexturedQuad(Texture2D* texture, const Rect& tr, const Rec
         drawSolidRect(quad, world, Color4B(255, 255, 255, 255));
         return;
     }
-    SDL_Texture* tex = textureFor(texture);
-    if (!tex) return;
+    // Headless, unturned quads are drawn straight onto the surface and need no SDL texture.
+    SDL_Texture* tex = _surface && axisAligned(world) ? nullptr : textureFor(texture);
+    if (!tex && !(_surface && axisAligned(world))) return;
     const float tw = float(texture->getPixelsWide()), th = float(texture->getPixelsHigh());
     Vec2 p0 = toPixel(world.apply(Vec2(quad.getMinX(), quad.getMinY())));  // bottom-left
     Vec2 p1 = toPixel(world.apply(Vec2(quad.getMaxX(), quad.getMinY())));  // bottom-right
@@ -385,15 +521,29 @@ void SdlRenderer::drawTexturedQuad(Texture2D* texture, const Rect& tr, const Rec
         if ((p3.y > p0.y) != flipY) flip |= SDL_FLIP_VERTICAL;
         SDL_Rect src{int(std::lround(tr.origin.x)), int(std::lround(tr.origin.y)), int(std::lround(tr.size.width)),
                      int(std::lround(tr.size.height))};
-        if (src.w <= 0 || src.h <= 0) return;
+        SDL_Surface* pixels = texture->getSurface();
+        SDL_Rect whole{0, 0, pixels->w, pixels->h};
+        if (!intersect(src, whole, &src)) return;
+        // Opaque pictures are copied without blending.
+        bool opaque = color.a == 255 && minimumAlpha(texture) == 255;
+        if (_clearPending && opaque && color.r == 255 && color.g == 255 && color.b == 255 && _clipStack.empty() &&
+            dst.x <= 0.5f && dst.y <= 0.5f && dst.x + dst.w >= _width - 0.5f && dst.y + dst.h >= _height - 0.5f)
+            _clearPending = false;  // every pixel is about to be written
+        if (drawsDirectly()) {
+            softCopy(_surface, currentClip(), pixels, src, dst, (flip & SDL_FLIP_HORIZONTAL) != 0,
+                     (flip & SDL_FLIP_VERTICAL) != 0, color, opaque);
+            return;
+        }
         SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(tex, color.a);
+        SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         if (flip == SDL_FLIP_NONE)
             SDL_RenderCopyF(_renderer, tex, &src, &dst);
         else
             SDL_RenderCopyExF(_renderer, tex, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
         return;
     }
+    ensureCleared();
     if (std::fabs(world.a) < kAxisEpsilon && std::fabs(world.d) < kAxisEpsilon) {
         // A quarter turn. SDL's software geometry takes such a quad for an
         // unturned copy, so copy it turned: the angle of the quad's x axis
@@ -411,6 +561,7 @@ void SdlRenderer::drawTexturedQuad(Texture2D* texture, const Rect& tr, const Rec
                      int(std::lround(tr.size.height))};
         if (src.w <= 0 || src.h <= 0) return;
         double angle = std::atan2(ex.y, ex.x) * 180.0 / M_PI;
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(tex, color.a);
         SDL_RenderCopyExF(_renderer, tex, &src, &dst, angle, nullptr, SDL_RendererFlip(flip));
@@ -428,6 +579,7 @@ void SdlRenderer::drawTexturedQuad(Texture2D* texture, const Rect& tr, const Rec
         {SDL_FPoint{p3.x, p3.y}, c, SDL_FPoint{u0, v0}},
     };
     static const int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
     SDL_RenderGeometry(_renderer, tex, v, 4, idx, 6);
@@ -435,6 +587,7 @@ void SdlRenderer::drawTexturedQuad(Texture2D* texture, const Rect& tr, const Rec
 
 void SdlRenderer::drawSolidRect(const Rect& quad, const AffineTransform& world, const Color4B& color) {
     if (color.a == 0 || _clipEmpty) return;
+    ensureCleared();
     ++_drawCalls;
     Vec2 p0 = toPixel(world.apply(Vec2(quad.getMinX(), quad.getMinY())));
     Vec2 p1 = toPixel(world.apply(Vec2(quad.getMaxX(), quad.getMinY())));
@@ -443,6 +596,10 @@ void SdlRenderer::drawSolidRect(const Rect& quad, const AffineTransform& world, 
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     if (axisAligned(world)) {
         SDL_FRect r{std::min(p0.x, p1.x), std::min(p0.y, p3.y), std::fabs(p1.x - p0.x), std::fabs(p0.y - p3.y)};
+        if (drawsDirectly()) {
+            softFill(_surface, currentClip(), r, color);
+            return;
+        }
         SDL_SetRenderDrawColor(_renderer, color.r, color.g, color.b, color.a);
         SDL_RenderFillRectF(_renderer, &r);
         return;
@@ -459,6 +616,7 @@ void SdlRenderer::drawSolidRect(const Rect& quad, const AffineTransform& world, 
 void SdlRenderer::drawTriangles(Texture2D* texture, const DrawVertex* vertices, int vertexCount, const int* indices,
                                 int indexCount, const AffineTransform& world) {
     if (vertexCount <= 0 || indexCount < 3 || _clipEmpty) return;
+    ensureCleared();
     SDL_Texture* tex = nullptr;
     float tw = 1, th = 1;
     if (texture && !_solidMode) {
@@ -466,9 +624,13 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const DrawVertex* vertices, 
         if (!tex) return;
         tw = float(texture->getPixelsWide());
         th = float(texture->getPixelsHigh());
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(tex, 255);
     }
+    if (texture && !_solidMode && axisAligned(world) && _surface && drawQuadList(texture, vertices, vertexCount, indices,
+                                                                                    indexCount, world))
+        return;
     _vertexBuffer.resize(std::size_t(vertexCount));
     for (int i = 0; i < vertexCount; ++i) {
         const DrawVertex& dv = vertices[i];
@@ -480,6 +642,39 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const DrawVertex* vertices, 
     ++_drawCalls;
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(_renderer, tex, _vertexBuffer.data(), vertexCount, indices, indexCount);
+}
+
+// Triangles that are a list of unturned, one-coloured quads (particles):
+// each becomes a direct copy. False (nothing drawn) for any other shape.
+bool SdlRenderer::drawQuadList(Texture2D* texture, const DrawVertex* v, int vertexCount, const int* idx,
+                               int indexCount, const AffineTransform& world) {
+    if (vertexCount % 4 != 0 || indexCount != vertexCount / 4 * 6) return false;
+    for (int q = 0; q < vertexCount / 4; ++q) {
+        const int b = q * 4;
+        const int* i = idx + q * 6;
+        if (i[0] != b || i[1] != b + 1 || i[2] != b + 2 || i[3] != b || i[4] != b + 2 || i[5] != b + 3) return false;
+        const DrawVertex* p = v + b;
+        if (p[0].position.y != p[1].position.y || p[1].position.x != p[2].position.x ||
+            p[2].position.y != p[3].position.y || p[3].position.x != p[0].position.x)
+            return false;
+        if (p[0].texCoord.y != p[1].texCoord.y || p[1].texCoord.x != p[2].texCoord.x ||
+            p[2].texCoord.y != p[3].texCoord.y || p[3].texCoord.x != p[0].texCoord.x)
+            return false;
+        if (p[0].color != p[1].color || p[0].color != p[2].color || p[0].color != p[3].color) return false;
+    }
+    for (int b = 0; b < vertexCount; b += 4) {
+        const DrawVertex* p = v + b;
+        Rect quad(std::min(p[0].position.x, p[2].position.x), std::min(p[0].position.y, p[2].position.y),
+                  std::fabs(p[2].position.x - p[0].position.x), std::fabs(p[2].position.y - p[0].position.y));
+        // Corner 0 is the quad's lower-left; its texture corner says which way it faces.
+        float u0 = p[0].texCoord.x, u1 = p[2].texCoord.x, v0 = p[2].texCoord.y, v1 = p[0].texCoord.y;
+        bool fx = u1 < u0, fy = v1 < v0;
+        Rect tex(std::min(u0, u1), std::min(v0, v1), std::fabs(u1 - u0), std::fabs(v1 - v0));
+        --_drawCalls;  // counted as one call below
+        drawTexturedQuad(texture, tex, quad, world, p[0].color, fx, fy);
+    }
+    ++_drawCalls;
+    return true;
 }
 
 // ---- clipping ---------------------------------------------------------------------
@@ -511,6 +706,21 @@ void SdlRenderer::applyClip() {
     if (!_clipEmpty) SDL_RenderSetClipRect(_renderer, &r);
 }
 
+SDL_Rect SdlRenderer::currentClip() const {
+    SDL_Rect full{0, 0, _width, _height};
+    if (_clipStack.empty()) return full;
+    SDL_Rect r;
+    intersect(_clipStack.back(), full, &r);
+    return r;
+}
+
+bool SdlRenderer::drawsDirectly() {
+    if (!_surface) return false;
+    ensureCleared();
+    SDL_RenderFlush(_renderer);  // earlier SDL commands land first
+    return true;
+}
+
 SdlRenderer* SdlRenderer::scratch(int which) {
     auto& s = _scratch[which];
     if (!s || s->_width != _width || s->_height != _height) s = createHeadless(_width, _height);
@@ -522,6 +732,7 @@ SdlRenderer* SdlRenderer::scratch(int which) {
 void SdlRenderer::drawMasked(const std::function<void(Renderer*)>& stencil,
                              const std::function<void(Renderer*)>& content, bool inverted, float alphaThreshold) {
     if (_clipEmpty) return;
+    ensureCleared();
     StencilProbe probe(*this, alphaThreshold);
     stencil(&probe);
 

@@ -57,6 +57,9 @@ public:
     // `done` (optional) gets whether the file was written.
     void requestCapture(const std::string& path, std::function<void(bool)> done = {});
     std::size_t pendingCaptures() const { return _captures.size(); }
+    // Carries out every drawing asked for so far, so that the headless
+    // surface holds it.
+    void flush();
     // A copy of the target's pixels as they are now (RGBA32); the caller
     // frees it. Null on failure.
     SDL_Surface* readPixels();
@@ -95,6 +98,12 @@ private:
     bool clippedOut() const { return _clipEmpty; }
     SDL_Rect pixelRectOf(const Rect& worldRect) const;
     SdlRenderer* scratch(int which);
+    SDL_Rect currentClip() const;
+    void ensureCleared();
+    // Headless: flushes SDL's queue and says the surface may be drawn on directly.
+    bool drawsDirectly();
+    bool drawQuadList(Texture2D* texture, const DrawVertex* vertices, int vertexCount, const int* indices,
+                      int indexCount, const AffineTransform& worldTransform);
 
     SDL_Renderer* _renderer = nullptr;
     SDL_Surface* _surface = nullptr;  // owned when headless
@@ -109,6 +118,7 @@ private:
     Color4B _clearColor{0, 0, 0, 255};
     std::vector<SDL_Rect> _clipStack;
     bool _clipEmpty = false;
+    bool _clearPending = false;
     bool _solidMode = false;  // stencil pass at threshold >= 1: shapes drawn as solid white
     int _drawCalls = 0;
     struct Capture {

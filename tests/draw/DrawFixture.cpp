@@ -25,7 +25,7 @@ void DrawTest::step(int n, float dt) {
 void DrawTest::draw() { eng::Director::getInstance()->drawScene(); }
 
 Rgba DrawTest::pixel(float x, float y) const {
-    SDL_RenderFlush(renderer->getSdlRenderer());
+    renderer->flush();
     SDL_Surface* s = renderer->getSurface();
     eng::Vec2 p = renderer->toPixel(eng::Vec2(x, y));
     int px = int(p.x), py = int(p.y);

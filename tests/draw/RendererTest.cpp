@@ -86,6 +86,29 @@ TEST_F(RendererTest, OpacityCascadesToChildrenUnlessTurnedOff) {
     EXPECT_TRUE(near(pixel(200 + 80, 200 + 80), Rgba{64, 64, 64, 255}, 4));
 }
 
+TEST_F(RendererTest, EveryFrameStartsClearedUnlessABackdropCoversIt) {
+    auto* backdrop = Sprite::createWithTexture(drawtest::solidTexture(1080, 1920, Color4B(255, 0, 0, 255)));
+    backdrop->setPosition(540, 960);
+    scene->addChild(backdrop);
+    auto* tinted = Sprite::createWithTexture(drawtest::solidTexture(100, 100, Color4B(255, 255, 255, 255)));
+    tinted->setColor(Color3B(0, 0, 200));
+    tinted->setScale(1.5f);  // scaled and tinted on the direct path
+    tinted->setPosition(300, 300);
+    scene->addChild(tinted);
+    draw();
+    EXPECT_TRUE(near(pixel(10, 10), Rgba{255, 0, 0, 255}, 0));
+    EXPECT_TRUE(near(pixel(300 + 70, 300 - 70), Rgba{0, 0, 200, 255}, 0));
+    EXPECT_TRUE(near(pixel(300 + 80, 300), Rgba{255, 0, 0, 255}, 0));
+    backdrop->setScale(0.5f);  // no longer covers the target: the clear must happen
+    draw();
+    EXPECT_TRUE(near(pixel(10, 10), Rgba{0, 0, 0, 255}, 0));
+    EXPECT_TRUE(near(pixel(540, 960), Rgba{255, 0, 0, 255}, 0));
+    backdrop->setVisible(false);
+    tinted->setVisible(false);
+    draw();  // nothing drawn at all
+    EXPECT_TRUE(near(pixel(540, 960), Rgba{0, 0, 0, 255}, 0));
+}
+
 TEST_F(RendererTest, DrawOrderFollowsZThenArrival) {
     auto* red = Sprite::createWithTexture(drawtest::solidTexture(100, 100, Color4B(255, 0, 0, 255)));
     auto* blue = Sprite::createWithTexture(drawtest::solidTexture(100, 100, Color4B(0, 0, 255, 255)));
