@@ -7,6 +7,7 @@
 #include "base/MainThreadQueue.h"
 #include "director/Director.h"
 #include "director/GLView.h"
+#include "draw/SdlRenderer.h"
 #include "input/EventDispatcher.h"
 #include "platform/Application.h"
 #include "platform/TouchScript.h"
@@ -53,6 +54,9 @@ void clearWindow(SDL_Window* window) {
 DesktopHost::DesktopHost(const eng::HostConfig& config) : _config(config), _presenter(clearWindow) {}
 
 DesktopHost::~DesktopHost() {
+    if (_renderer && eng::Director::getInstance()->getRenderer() == _renderer.get())
+        eng::Director::getInstance()->setRenderer(nullptr);
+    _renderer.reset();
     if (_window) SDL_DestroyWindow(_window);
     if (_sdlVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
@@ -155,6 +159,16 @@ int DesktopHost::run(eng::Application& app, eng::TouchScript* script) {
     // The view exists before the start-up handler, as on the phone.
     _view = eng::GLView::create("Torvane", eng::Size(kWindowWidth, kWindowHeight));
     director->setOpenGLView(_view);
+    if (_window) _renderer = eng::SdlRenderer::createForWindow(_window);
+    if (_renderer) {
+        _presenter = nullptr;  // the renderer shows each frame
+    } else {
+        _renderer = eng::SdlRenderer::createHeadless(1080, 1920);
+    }
+    if (_renderer) {
+        _renderer->setView(_view);
+        director->setRenderer(_renderer.get());
+    }
 
     director->setInputHook([this, script, director] {
         pumpEvents();
@@ -177,9 +191,17 @@ int DesktopHost::run(eng::Application& app, eng::TouchScript* script) {
         if (!headless) dt = std::min(0.25, (start - last) / ticksPerSecond);
         last = start;
 
+        // --screenshot FRAME:FILE: the picture of frame FRAME (counted from 1),
+        // saved when that frame is drawn.
+        for (const auto& shot : _config.screenshots)
+            if (_renderer && std::max(1LL, shot.first) == _frame + 1) {
+                std::string file = shot.second;
+                _renderer->requestCapture(file, [file](bool ok) {
+                    if (ok) eng::log("torvane: screenshot %s", file.c_str());
+                });
+            }
         director->mainLoop(static_cast<float>(dt));
         if (_window && _presenter) _presenter(_window);
-        // The screenshot of --screenshot is taken here once a renderer exists.
         ++_frame;
 
         if (!headless) {
@@ -191,6 +213,9 @@ int DesktopHost::run(eng::Application& app, eng::TouchScript* script) {
     if (script && script->remaining() > 0)
         eng::log("torvane: %zu scripted events were after the last frame", script->remaining());
 
+    if (_renderer && _renderer->pendingCaptures() > 0)
+        eng::log("torvane: %zu screenshots were not taken (no frame was drawn for them)",
+                 _renderer->pendingCaptures());
     enterBackground();  // the save before the program ends
     eng::log("torvane: stopped after %lld frames", _frame);
     director->setInputHook(nullptr);

@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/HostConfig.h"
@@ -15,6 +16,7 @@
 namespace eng {
 class Application;
 class GLView;
+class SdlRenderer;
 class TouchScript;
 }  // namespace eng
 
@@ -31,8 +33,8 @@ public:
     bool isHeadless() const { return _window == nullptr; }
     SDL_Window* getWindow() const { return _window; }
 
-    // Called after each frame's drawing to put the picture on the window.
-    // Until a renderer is attached it clears the window.
+    // Called after each frame's drawing to put the picture on the window
+    // (the renderer shows its frames itself; this is for windows without one).
     void setPresenter(std::function<void(SDL_Window*)> presenter) { _presenter = std::move(presenter); }
 
     // Starts `app`, runs frames until the window closes, the director is
@@ -50,6 +52,8 @@ private:
     bool _sdlVideo = false;
     eng::Application* _app = nullptr;
     eng::GLView* _view = nullptr;
+    // Draws the running scene: into the window, or headless into a 1080 x 1920 surface.
+    std::unique_ptr<eng::SdlRenderer> _renderer;
     std::function<void(SDL_Window*)> _presenter;
     bool _quit = false;
     bool _inBackground = false;

@@ -67,8 +67,6 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (config.screenshotFrame >= 0)
-        eng::log("torvane: --screenshot is not available yet; %s is not written", config.screenshotFile.c_str());
 
     int status;
     {

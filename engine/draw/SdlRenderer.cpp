@@ -320,10 +320,13 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window) {
     r->_serial = g_nextSerial++;
     liveRenderers()[r->_serial] = r.get();
     r->_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (!r->_renderer) r->_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!r->_renderer) {
-        log("window renderer: %s", SDL_GetError());
-        return nullptr;
+        std::string accelerated = SDL_GetError();
+        r->_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (!r->_renderer) {
+            log("window renderer: accelerated: %s; software: %s", accelerated.c_str(), SDL_GetError());
+            return nullptr;
+        }
     }
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(r->_renderer, &info) == 0) r->_software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;

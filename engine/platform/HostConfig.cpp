@@ -115,6 +115,7 @@ bool parseHostArguments(const std::vector<std::string>& args, HostConfig& out, s
                 !parseInteger(v.substr(0, colon), 0, 1LL << 40, out.screenshotFrame))
                 return fail("--screenshot needs FRAME:FILE, not \"" + v + "\"");
             out.screenshotFile = v.substr(colon + 1);
+            out.screenshots.emplace_back(out.screenshotFrame, out.screenshotFile);
         } else if (opt == "--server") {
             if (!value(v)) return false;
             if (!parseServer(v, out.serverHost, out.serverPort))
@@ -129,6 +130,7 @@ bool parseHostArguments(const std::vector<std::string>& args, HostConfig& out, s
     }
     for (std::string* p : {&out.dataDir, &out.assetsDir, &out.touchScript, &out.logFile, &out.screenshotFile})
         *p = absolutePath(*p);
+    for (auto& shot : out.screenshots) shot.second = absolutePath(shot.second);
     return true;
 }
 
@@ -142,7 +144,8 @@ std::string hostUsage() {
            "  --touch-script FILE      play input from FILE, lines of\n"
            "                             FRAME down X Y | FRAME move X Y | FRAME up X Y | FRAME key CODE\n"
            "                           in design coordinates (1080 x 1920, origin bottom-left)\n"
-           "  --screenshot FRAME:FILE  save the picture of frame FRAME to FILE\n"
+           "  --screenshot FRAME:FILE  save the picture of frame FRAME to FILE (.jpg: JPEG,\n"
+           "                           else PNG); may be given more than once\n"
            "  --server HOST[:PORT]     game server (default 127.0.0.1:8080)\n"
            "  --log FILE               write the log to FILE instead of stderr\n"
            "  --help                   show this text\n";
