@@ -4,6 +4,8 @@
 #include "base/Log.h"
 #include "director/Director.h"
 #include "director/GLView.h"
+#include "draw/Label.h"
+#include "scene/Sprite.h"
 #include "input/Touch.h"
 #include "scene/Layer.h"
 #include "scene/Scene.h"
@@ -24,6 +26,16 @@ public:
 
     bool init() override {
         if (!initWithColor(eng::Color4B(32, 48, 72, 255), 1080, 1920)) return false;
+        auto* backdrop = eng::Sprite::create("public/background.png");
+        backdrop->setPosition(540, 960);
+        addChild(backdrop);
+        auto* title = eng::Label::createWithSystemFont("托凡 · 演示", "黑体", 90);
+        title->enableOutline(eng::Color4B(0, 0, 0, 255));
+        title->setPosition(540, 1700);
+        addChild(title);
+        auto* tile = eng::Sprite::create("sword_piece.png");
+        tile->setPosition(540, 1300);
+        addChild(tile);
         _square = eng::LayerColor::create(eng::Color4B(230, 180, 60, 255), 160, 160);
         _square->setPosition(460, 880);
         addChild(_square);

@@ -1,5 +1,6 @@
 // A small application of the program's own, run until the game's delegate
-// takes its place: a coloured screen with a square that drifts up and down,
+// takes its place: a stand-in backdrop with a Chinese title and a tile, a
+// square that drifts up and down,
 // jumps to each touch, and logs the touches and key releases it gets.
 #pragma once
 
