@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AppDelegate.h"
+#include "DemoApp.h"
 #include "DesktopHost.h"
 #include "StopSignals.h"
 #include "base/Log.h"
@@ -75,8 +76,13 @@ int main(int argc, char** argv) {
         if (!host.isHeadless()) eng::AudioEngine::getInstance()->setBackend(eng::createSdlMixerBackend());
         eng::registerDesktopJavaMethods([] { eng::Director::getInstance()->end(); });
 
-        AppDelegate app;
-        status = host.run(app, script.get());
+        if (config.demo) {
+            DemoApp demo;
+            status = host.run(demo, script.get());
+        } else {
+            AppDelegate app;
+            status = host.run(app, script.get());
+        }
 
         eng::HttpClient::destroyInstance();
         eng::MainThreadQueue::getInstance()->discardPending();

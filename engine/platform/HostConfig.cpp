@@ -93,6 +93,8 @@ bool parseHostArguments(const std::vector<std::string>& args, HostConfig& out, s
         std::string v;
         if (opt == "--help" || opt == "-h") {
             out.help = true;
+        } else if (opt == "--demo") {
+            out.demo = true;
         } else if (opt == "--headless") {
             out.headless = true;
         } else if (opt == "--data-dir") {
@@ -148,6 +150,7 @@ std::string hostUsage() {
            "                           else PNG); may be given more than once\n"
            "  --server HOST[:PORT]     game server (default 127.0.0.1:8080)\n"
            "  --log FILE               write the log to FILE instead of stderr\n"
+           "  --demo                   show the engine's demonstration scene instead of the game\n"
            "  --help                   show this text\n";
 }
 

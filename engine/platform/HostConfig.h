@@ -26,6 +26,7 @@ struct HostConfig {
     int serverPort = 8080;
     std::string logFile;      // "" = stderr
     bool help = false;
+    bool demo = false;        // run the engine's demonstration scene, not the game
 
     // "http://HOST:PORT" followed by `path` (IPv6 hosts in brackets).
     std::string serverUrl(const std::string& path) const;
