@@ -10,7 +10,7 @@
 #include "DBManager.h"
 #include "GameRecord.h"
 #include "base/Log.h"
-#include "platform/FileUtils.h"
+#include "base/FileUtils.h"
 
 namespace {
 

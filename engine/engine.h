@@ -7,7 +7,7 @@
 #include "base/Ref.h"
 #include "base/Value.h"
 #include "base/Vector.h"
-#include "platform/FileUtils.h"
+#include "base/FileUtils.h"
 
 #include "actions/Actions.h"
 #include "director/Director.h"

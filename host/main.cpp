@@ -14,7 +14,7 @@
 #include "director/Director.h"
 #include "platform/AudioEngine.h"
 #include "platform/DesktopJavaMethods.h"
-#include "platform/FileUtils.h"
+#include "base/FileUtils.h"
 #include "platform/HostConfig.h"
 #include "platform/HttpClient.h"
 #include "platform/TouchScript.h"

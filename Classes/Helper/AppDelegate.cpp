@@ -16,7 +16,7 @@
 #include "base/Log.h"
 #include "director/Director.h"
 #include "director/GLView.h"
-#include "platform/FileUtils.h"
+#include "base/FileUtils.h"
 #include "scene/Scene.h"
 
 void AppDelegate::initGLContextAttrs() {

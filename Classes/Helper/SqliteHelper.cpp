@@ -8,7 +8,7 @@
 #include "GbkText.h"
 #include "Tools.h"
 #include "base/Log.h"
-#include "platform/FileUtils.h"
+#include "base/FileUtils.h"
 
 SqliteHelper* SqliteHelper::m_sqlitehelper = nullptr;
 

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "base/Log.h"
-#include "platform/FileUtils.h"
+#include "base/FileUtils.h"
 
 namespace eng {
 

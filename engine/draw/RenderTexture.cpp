@@ -9,7 +9,7 @@
 #include "base/Log.h"
 #include "director/Director.h"
 #include "draw/SdlRenderer.h"
-#include "platform/FileUtils.h"
+#include "base/FileUtils.h"
 #include "scene/Scene.h"
 #include "scene/Texture2D.h"
 

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "base/Log.h"
-#include "platform/FileUtils.h"
+#include "base/FileUtils.h"
 #include "platform/JavaBridge.h"
 
 namespace eng {

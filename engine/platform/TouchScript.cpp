@@ -9,7 +9,7 @@
 
 #include "base/Log.h"
 #include "input/EventDispatcher.h"
-#include "platform/FileUtils.h"
+#include "base/FileUtils.h"
 
 namespace eng {
 

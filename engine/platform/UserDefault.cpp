@@ -6,7 +6,7 @@
 
 #include "base/Log.h"
 #include "base/Value.h"
-#include "platform/FileUtils.h"
+#include "base/FileUtils.h"
 #include "platform/Plist.h"
 
 namespace eng {

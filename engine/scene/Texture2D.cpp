@@ -5,7 +5,7 @@
 
 #include "base/Log.h"
 #include "director/Director.h"
-#include "platform/FileUtils.h"
+#include "base/FileUtils.h"
 
 namespace eng {
 

@@ -15,7 +15,7 @@
 #include "GameRecord.h"
 #include "GameTestSupport.h"
 #include "SqliteHelper.h"
-#include "platform/FileUtils.h"
+#include "base/FileUtils.h"
 
 namespace datatest {
 

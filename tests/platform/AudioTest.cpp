@@ -5,7 +5,7 @@
 
 #include "base/Log.h"
 #include "platform/AudioEngine.h"
-#include "platform/FileUtils.h"
+#include "base/FileUtils.h"
 #include "TempDir.h"
 
 using namespace eng;

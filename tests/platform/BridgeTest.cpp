@@ -7,7 +7,7 @@
 #include "base/Log.h"
 #include "base/MainThreadQueue.h"
 #include "platform/DesktopJavaMethods.h"
-#include "platform/FileUtils.h"
+#include "base/FileUtils.h"
 #include "platform/JavaBridge.h"
 #include "TempDir.h"
 

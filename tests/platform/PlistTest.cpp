@@ -4,7 +4,7 @@
 #include <string>
 
 #include "base/Log.h"
-#include "platform/FileUtils.h"
+#include "base/FileUtils.h"
 #include "platform/Plist.h"
 #include "TempDir.h"
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "base/Log.h"
-#include "platform/FileUtils.h"
+#include "base/FileUtils.h"
 #include "platform/UserDefault.h"
 #include "TempDir.h"
 
