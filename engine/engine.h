@@ -9,6 +9,13 @@
 #include "base/Vector.h"
 #include "base/FileUtils.h"
 
+#include "platform/Application.h"
+#include "platform/AudioEngine.h"
+#include "platform/HttpClient.h"
+#include "platform/JavaBridge.h"
+#include "platform/Plist.h"
+#include "platform/UserDefault.h"
+
 #include "actions/Actions.h"
 #include "director/Director.h"
 #include "director/GLView.h"
