@@ -36,6 +36,7 @@ public:
     // Manager bookkeeping.
     bool isStarted() const { return _started; }
     void markStarted() { _started = true; }
+    void clearStarted() { _started = false; }
     unsigned long long getAddedEpoch() const { return _addedEpoch; }
     void setAddedEpoch(unsigned long long e) { _addedEpoch = e; }
 

@@ -28,6 +28,9 @@ void ActionManager::addAction(Action* action, Node* target) {
         e = it->second;
     }
     action->retain();
+    // An action object run again (after it finished or was stopped) starts
+    // afresh from the target's state at its next first step.
+    action->clearStarted();
     action->setAddedEpoch(_updating ? _epoch : 0);
     e->actions.push_back(action);
     ++e->live;

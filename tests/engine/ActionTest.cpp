@@ -251,3 +251,24 @@ TEST_F(EngineTest, CleanupStopsActionsAndTimersOfWholeSubtree) {
     EXPECT_FLOAT_EQ(grandchild->getPositionX(), x);
     child->release();
 }
+
+TEST_F(EngineTest, ActionObjectRunAgainStartsAfresh) {
+    Node* n = Node::create();
+    scene->addChild(n);
+    auto* move = MoveBy::create(0.1f, Vec2(10, 0));
+    move->retain();
+    n->runAction(move);
+    step(20);
+    EXPECT_FLOAT_EQ(n->getPositionX(), 10);
+    n->runAction(move);  // finished: runs again from where the node is
+    step(20);
+    EXPECT_FLOAT_EQ(n->getPositionX(), 20);
+    n->runAction(move);
+    step(3);
+    n->stopAction(move);  // stopped midway, then run again
+    float x = n->getPositionX();
+    n->runAction(move);
+    step(20);
+    EXPECT_NEAR(n->getPositionX(), x + 10, 1e-3f);
+    move->release();
+}
