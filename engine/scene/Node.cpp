@@ -210,7 +210,8 @@ void Node::addChild(Node* child, int localZOrder) {
     child->_parent = this;
     if (_running) {
         child->onEnter();
-        child->onEnterTransitionDidFinish();
+        // Before this node's own enter-finished, that call reaches the child.
+        if (_enterFinished) child->onEnterTransitionDidFinish();
     }
 }
 
@@ -302,6 +303,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
 
 void Node::onEnter() {
     _running = true;
+    _enterFinished = false;
     Vector<Node*> kids = _children;
     for (Node* c : kids) {
         if (c->_parent == this && !c->_running) c->onEnter();
@@ -309,6 +311,7 @@ void Node::onEnter() {
 }
 
 void Node::onEnterTransitionDidFinish() {
+    _enterFinished = true;
     Vector<Node*> kids = _children;
     for (Node* c : kids) {
         if (c->_parent == this) c->onEnterTransitionDidFinish();
@@ -328,6 +331,7 @@ void Node::onExit() {
         if (c->_parent == this && c->_running) c->onExit();
     }
     _running = false;
+    _enterFinished = false;
 }
 
 void Node::cleanup() {

@@ -308,6 +308,7 @@ private:
     void* _userData = nullptr;
     Ref* _userObject = nullptr;
     bool _running = false;
+    bool _enterFinished = false;  // between enter-finished and exit
     bool _paused = false;
     int _listenerCount = 0;
     mutable bool _transformDirty = true;

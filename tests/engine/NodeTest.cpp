@@ -170,6 +170,21 @@ TEST_F(EngineTest, LifecycleOrderAndRemoval) {
     EXPECT_EQ(log, (std::vector<std::string>{"enter c", "enter p", "entered c", "entered p", "exit c", "dtor c"}));
     p->removeFromParent();
     EXPECT_EQ(log.back(), "dtor p");
+
+    // A child added while its parent enters gets one enter-finished, with the parent's.
+    struct Adder : Node {
+        Node* kid = nullptr;
+        void onEnter() override {
+            Node::onEnter();
+            addChild(kid);
+        }
+    };
+    auto* adder = new Adder();
+    adder->autorelease();
+    adder->kid = Probe::make("k", &log);
+    log.clear();
+    scene->addChild(adder);
+    EXPECT_EQ(log, (std::vector<std::string>{"enter k", "entered k"}));
 }
 
 TEST_F(EngineTest, OpacityCascadesColourDoesNotByDefault) {
