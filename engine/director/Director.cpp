@@ -87,11 +87,13 @@ void Director::switchScene() {
     Scene* next = _nextScene;
     _nextScene = nullptr;
     Scene* old = _runningScene;
-    _runningScene = nullptr;
     if (old) {
+        // Still the running scene while it exits: a replace asked for now
+        // waits for the next frame boundary like any other.
         old->onExitTransitionDidStart();
         old->onExit();
         old->cleanup();
+        _runningScene = nullptr;
         old->release();  // usually destroys it
     }
     _runningScene = next;  // keeps the reference taken by replaceScene

@@ -167,3 +167,35 @@ TEST_F(EngineTest, ReplaceSceneIsDeferredToTheFrameBoundary) {
     d->reset();  // the new scene logs its exit while `log` is alive
     EXPECT_EQ(log, (std::vector<std::string>{"exit new", "dtor new"}));
 }
+
+TEST_F(EngineTest, ReplaceAskedWhileTheOldSceneExitsWaitsForTheNextFrame) {
+    struct ExitReplacer : Scene {
+        Scene* then = nullptr;
+        void onExit() override {
+            Scene::onExit();
+            if (then) Director::getInstance()->replaceScene(then);
+            then = nullptr;
+        }
+    };
+    Director* d = Director::getInstance();
+    auto* first = new ExitReplacer();
+    first->init();
+    first->autorelease();
+    Scene* third = Scene::create();
+    third->retain();
+    first->then = third;
+    d->replaceScene(first);
+    step(1);
+    Scene* second = Scene::create();
+    second->retain();
+    d->replaceScene(second);
+    step(1);
+    EXPECT_EQ(d->getRunningScene(), second);
+    EXPECT_FALSE(third->isRunning());
+    step(1);
+    EXPECT_EQ(d->getRunningScene(), third);
+    EXPECT_TRUE(third->isRunning());
+    EXPECT_FALSE(second->isRunning());
+    second->release();
+    third->release();
+}
