@@ -185,6 +185,7 @@ TEST_F(EngineTest, LifecycleOrderAndRemoval) {
     log.clear();
     scene->addChild(adder);
     EXPECT_EQ(log, (std::vector<std::string>{"enter k", "entered k"}));
+    adder->removeFromParent();  // k logs its exit while `log` is alive
 }
 
 TEST_F(EngineTest, OpacityCascadesColourDoesNotByDefault) {
