@@ -186,6 +186,8 @@ TEST_F(EngineTest, LifecycleOrderAndRemoval) {
     scene->addChild(adder);
     EXPECT_EQ(log, (std::vector<std::string>{"enter k", "entered k"}));
     adder->removeFromParent();  // k logs its exit while `log` is alive
+    AutoreleasePool::getInstance()->clear();  // and its destruction
+    EXPECT_EQ(log.back(), "dtor k");
 }
 
 TEST_F(EngineTest, OpacityCascadesColourDoesNotByDefault) {
