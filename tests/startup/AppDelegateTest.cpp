@@ -27,23 +27,6 @@ std::string readAll(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// One-shot SQL on a file of its own connection.
-std::string query(const std::string& path, const std::string& sql) {
-    sqlite3* db = nullptr;
-    std::string out = "<none>";
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
-            const unsigned char* t = sqlite3_column_text(st, 0);
-            out = t ? reinterpret_cast<const char*>(t) : "<null>";
-        }
-        sqlite3_finalize(st);
-    } else {
-        ADD_FAILURE() << "cannot open " << path;
-    }
-    sqlite3_close(db);
-    return out;
-}
 
 void exec(const std::string& path, const std::string& sql) {
     sqlite3* db = nullptr;
@@ -127,7 +110,7 @@ TEST_F(AppDelegateTest, FirstStartCopiesTheShippedDatabaseByteForByteAndLoadsIt)
     EXPECT_EQ(r->getMapOffset(), 1.0f);
     EXPECT_EQ(r->getHeroListOffset(), 1.0f);
     EXPECT_EQ(r->getSelectLevel(), 0);
-    EXPECT_EQ(std::to_string(r->getMusicSwitch()), query(dbPath(), "select music_switch from user_info"));
+    EXPECT_EQ(std::to_string(r->getMusicSwitch()), gametest::queryOne(dbPath(), "select music_switch from user_info"));
     ASSERT_NE(Director::getInstance()->getRunningScene(), nullptr);
 }
 
@@ -315,13 +298,13 @@ TEST_F(AppDelegateTest, BackgroundSavesTheRecordsValuesAndTheBoardEvenWithNoLeve
     EXPECT_FALSE(Director::getInstance()->isAnimationRunning());
     EXPECT_TRUE(log.contains("read_cards_matrix = 1, now_level_score = 42"));
 
-    EXPECT_EQ(query(dbPath(), "select higher_score from user_info"), "98765");
-    EXPECT_EQ(query(dbPath(), "select read_cards_matrix from user_info"), "1");
-    EXPECT_EQ(query(dbPath(), "select now_level_score from user_info"), "42");
-    EXPECT_EQ(query(dbPath(), "select now_level_turn from user_info"), "13");
-    EXPECT_EQ(query(dbPath(), "select count(*) from cards_matrix"), "56");
-    EXPECT_EQ(query(dbPath(), "select sum(card_number) from cards_matrix"), std::to_string(56 * 57 / 2));
-    EXPECT_EQ(query(dbPath(), "select card_type from cards_matrix where card_number = 6"), "2");
+    EXPECT_EQ(gametest::queryOne(dbPath(), "select higher_score from user_info"), "98765");
+    EXPECT_EQ(gametest::queryOne(dbPath(), "select read_cards_matrix from user_info"), "1");
+    EXPECT_EQ(gametest::queryOne(dbPath(), "select now_level_score from user_info"), "42");
+    EXPECT_EQ(gametest::queryOne(dbPath(), "select now_level_turn from user_info"), "13");
+    EXPECT_EQ(gametest::queryOne(dbPath(), "select count(*) from cards_matrix"), "56");
+    EXPECT_EQ(gametest::queryOne(dbPath(), "select sum(card_number) from cards_matrix"), std::to_string(56 * 57 / 2));
+    EXPECT_EQ(gametest::queryOne(dbPath(), "select card_type from cards_matrix where card_number = 6"), "2");
 
     // Foreground restarts drawing only; the music keeps playing throughout.
     bool musicBefore = AudioEngine::getInstance()->isBackgroundMusicPlaying();

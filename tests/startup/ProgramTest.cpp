@@ -2,7 +2,6 @@
 // makes the database from the shipped file, runs the first scene and saves
 // on exit; a second run finds what was saved.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -17,6 +16,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include "GameTestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -40,20 +41,6 @@ Outcome runProgram(const std::string& args) {
     return r;
 }
 
-std::string value(const std::string& path, const std::string& sql) {
-    sqlite3* db = nullptr;
-    std::string out = "<none>";
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
-            const unsigned char* t = sqlite3_column_text(st, 0);
-            out = t ? reinterpret_cast<const char*>(t) : "<null>";
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return out;
-}
 
 void exec(const std::string& path, const std::string& sql) {
     sqlite3* db = nullptr;
@@ -75,9 +62,9 @@ TEST(StartupProgram, FirstRunCopiesLoadsRunsAndSavesSecondRunFindsTheSavedValues
     ASSERT_TRUE(fs::exists(db)) << first.output;
     EXPECT_NE(first.output.find("HomeScene::init"), std::string::npos) << first.output;
     EXPECT_NE(first.output.find("background save"), std::string::npos) << first.output;
-    EXPECT_EQ(value(db, "select count(*) from game_levels"), "53");
-    EXPECT_EQ(value(db, "select count(*) from cards_matrix"), "56");
-    EXPECT_EQ(value(db, "pragma integrity_check"), "ok");
+    EXPECT_EQ(gametest::queryOne(db, "select count(*) from game_levels"), "53");
+    EXPECT_EQ(gametest::queryOne(db, "select count(*) from cards_matrix"), "56");
+    EXPECT_EQ(gametest::queryOne(db, "pragma integrity_check"), "ok");
 
     // What the player's game left behind is loaded and saved again.
     exec(db, "update user_info set now_level_score = 55, read_cards_matrix = 1, higher_score = 31337");
@@ -85,8 +72,8 @@ TEST(StartupProgram, FirstRunCopiesLoadsRunsAndSavesSecondRunFindsTheSavedValues
     EXPECT_EQ(second.status, 0) << second.output;
     EXPECT_NE(second.output.find("read_cards_matrix = 1, now_level_score = 55"), std::string::npos)
         << second.output;
-    EXPECT_EQ(value(db, "select higher_score from user_info"), "31337");
-    EXPECT_EQ(value(db, "select now_level_score from user_info"), "55");
+    EXPECT_EQ(gametest::queryOne(db, "select higher_score from user_info"), "31337");
+    EXPECT_EQ(gametest::queryOne(db, "select now_level_score from user_info"), "55");
 
     std::error_code ec;
     fs::remove_all(dir, ec);
@@ -127,7 +114,7 @@ TEST(StartupProgram, SignalsStopTheProgramAfterTheBackgroundSave) {
         std::size_t save = output.find("background save");
         EXPECT_NE(save, std::string::npos) << output;
         EXPECT_NE(output.find("stopped after", save), std::string::npos) << output;
-        EXPECT_EQ(value(data + "/KELVData.db", "select count(*) from cards_matrix"), "56");
+        EXPECT_EQ(gametest::queryOne(data + "/KELVData.db", "select count(*) from cards_matrix"), "56");
         std::error_code ec;
         fs::remove_all(dir, ec);
     }

@@ -1,6 +1,9 @@
 // Helpers shared by the test areas that link the game.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
 #include <string>
 
 #include "GameRecord.h"
@@ -37,6 +40,25 @@ inline void resetRecord() {
     r->setSoundSwitch(0);
     r->setRankingFlag(0);
     r->level_boss_tag = 0;
+}
+
+// Column 0 of the first row of `sql` on a connection of its own: "<none>"
+// without a row, "<null>" for NULL.
+inline std::string queryOne(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    std::string out = "<none>";
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+            const unsigned char* t = sqlite3_column_text(st, 0);
+            out = t ? reinterpret_cast<const char*>(t) : "<null>";
+        }
+        sqlite3_finalize(st);
+    } else {
+        ADD_FAILURE() << "cannot open " << path;
+    }
+    sqlite3_close(db);
+    return out;
 }
 
 }  // namespace gametest
