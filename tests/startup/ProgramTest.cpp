@@ -2,6 +2,7 @@
 // makes the database from the shipped file, runs the first scene and saves
 // on exit; a second run finds what was saved.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <signal.h>
 #include <sys/wait.h>
