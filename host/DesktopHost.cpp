@@ -216,7 +216,10 @@ int DesktopHost::run(eng::Application& app, eng::TouchScript* script) {
     if (_renderer && _renderer->pendingCaptures() > 0)
         eng::log("torvane: %zu screenshots were not taken (no frame was drawn for them)",
                  _renderer->pendingCaptures());
-    enterBackground();  // the save before the program ends
+    // The save before the program ends, also when the window was already in
+    // the background: input may have reached the game since that save.
+    _inBackground = false;
+    enterBackground();
     eng::log("torvane: stopped after %lld frames", _frame);
     director->setInputHook(nullptr);
     return 0;
