@@ -1,6 +1,10 @@
 #include "DrawFixture.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+
+#include "TempDir.h"
 
 namespace drawtest {
 
@@ -50,9 +54,12 @@ eng::Texture2D* splitTexture(int w, int h, eng::Color4B left, eng::Color4B right
 eng::Texture2D* solidTexture(int w, int h, eng::Color4B color) { return splitTexture(w, h, color, color); }
 
 std::string tempDir() {
-    char tmpl[] = "/tmp/draw_tests_XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    return d ? std::string(d) : std::string("/tmp");
+    // Fresh directories inside one that is removed when the test program ends.
+    static test::TempDir root;
+    static int count = 0;
+    std::string dir = root.path() + std::to_string(++count);
+    ::mkdir(dir.c_str(), 0755);
+    return dir;
 }
 
 ::testing::AssertionResult near(const Rgba& a, const Rgba& e, int tol) {

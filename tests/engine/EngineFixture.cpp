@@ -1,5 +1,7 @@
 #include "EngineFixture.h"
 
+#include "TempDir.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <unistd.h>
@@ -9,12 +11,8 @@
 namespace enginetest {
 
 std::string writePng(const std::string& name, int w, int h, unsigned char r, unsigned char g, unsigned char b) {
-    static std::string dir = [] {
-        char tmpl[] = "/tmp/engine_tests_XXXXXX";
-        const char* d = mkdtemp(tmpl);
-        return std::string(d ? d : "/tmp");
-    }();
-    std::string path = dir + "/" + name;
+    static test::TempDir dir;  // removed when the test program ends
+    std::string path = dir.path() + name;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, r, g, b, 255));
     IMG_SavePNG(s, path.c_str());
