@@ -5,5 +5,4 @@ cd "$(dirname "$0")/.."
 bash tools/deps.sh
 bash tools/build.sh
 cd "${BUILD_DIR:-build}"
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 ctest --output-on-failure -j "$(nproc)" --timeout 600
