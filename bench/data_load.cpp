@@ -38,28 +38,6 @@ public:
     bool ok = false;
 };
 
-void loadAll() {
-    DBManager* m = DBManager::shareManager();
-    m->getLastLoginTime();
-    m->getHighestScore();
-    m->getReadCardsMatrixFlag();
-    m->getNowLevelScore();
-    m->getNowLevelTurn();
-    m->getNewGuideFlag();
-    m->getMusicSwitch();
-    m->getSoundSwitch();
-    m->getNowlevelData();
-    m->getHeros();
-    m->getWarHeros();
-    m->getUnlock_mode();
-    m->getAchieveNum();
-    m->getAchieves();
-    m->getAllLevelData();
-    m->getOtherLightningNum();
-    m->getFixedLightningNum();
-    m->getCardsMatrix();
-}
-
 void BM_StartUpLoad(benchmark::State& state) {
     ShippedCopy copy;
     if (!copy.ok) {
@@ -67,7 +45,7 @@ void BM_StartUpLoad(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        loadAll();
+        DBManager::shareManager()->loadGameRecord();
         benchmark::DoNotOptimize(GameRecord::shared()->cardsMatrix.data());
     }
 }

@@ -114,24 +114,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     }
 
     // 5. Every table and user value into the game record, in this order.
-    db->getLastLoginTime();
-    db->getHighestScore();
-    db->getReadCardsMatrixFlag();
-    db->getNowLevelScore();
-    db->getNowLevelTurn();
-    db->getNewGuideFlag();
-    db->getMusicSwitch();
-    db->getSoundSwitch();
-    db->getNowlevelData();
-    db->getHeros();
-    db->getWarHeros();
-    db->getUnlock_mode();
-    db->getAchieveNum();
-    db->getAchieves();
-    db->getAllLevelData();
-    db->getOtherLightningNum();
-    db->getFixedLightningNum();
-    db->getCardsMatrix();
+    db->loadGameRecord();
 
     // 6. A view where the program has not made one.
     eng::Director* director = eng::Director::getInstance();

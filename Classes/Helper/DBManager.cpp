@@ -96,6 +96,28 @@ void DBManager::initMemoryDB() {
 
 // --- reads -----------------------------------------------------------------
 
+// The order is the start-up's: keep it.
+void DBManager::loadGameRecord() {
+    getLastLoginTime();
+    getHighestScore();
+    getReadCardsMatrixFlag();
+    getNowLevelScore();
+    getNowLevelTurn();
+    getNewGuideFlag();
+    getMusicSwitch();
+    getSoundSwitch();
+    getNowlevelData();
+    getHeros();
+    getWarHeros();
+    getUnlock_mode();
+    getAchieveNum();
+    getAchieves();
+    getAllLevelData();
+    getOtherLightningNum();
+    getFixedLightningNum();
+    getCardsMatrix();
+}
+
 void DBManager::getNowlevelData() {
     SqliteHelper::shareDB()->getlevelData(
         "select level_uid from game_levels where level_completion = 2", nullptr);

@@ -18,6 +18,10 @@ public:
     // no file is created, so the next start copies again.
     void initMemoryDB();
 
+    // Every table and user value into GameRecord: the eighteen reads below,
+    // in the order of the start-up (which calls this).
+    void loadGameRecord();
+
     // Reads.
     void getNowlevelData();
     void getAllLevelData();

@@ -223,24 +223,7 @@ TEST_F(DataTest, StartUpLoadFillsTheRecord) {
     GameRecord* r = GameRecord::shared();
     r->setNowLevel(0);
     DBManager* m = DBManager::shareManager();
-    m->getLastLoginTime();
-    m->getHighestScore();
-    m->getReadCardsMatrixFlag();
-    m->getNowLevelScore();
-    m->getNowLevelTurn();
-    m->getNewGuideFlag();
-    m->getMusicSwitch();
-    m->getSoundSwitch();
-    m->getNowlevelData();
-    m->getHeros();
-    m->getWarHeros();
-    m->getUnlock_mode();
-    m->getAchieveNum();
-    m->getAchieves();
-    m->getAllLevelData();
-    m->getOtherLightningNum();
-    m->getFixedLightningNum();
-    m->getCardsMatrix();
+    m->loadGameRecord();
 
     EXPECT_EQ(r->getLastLoginDate(), "20000101");
     EXPECT_EQ(r->getNowLevel(), 1);
