@@ -1,17 +1,12 @@
 #include "actions/ActionInstant.h"
 
+#include "actions/ActionCreate.h"
 #include "scene/Node.h"
 #include "scene/Sprite.h"
 
 namespace eng {
 
-namespace {
-template <class T>
-T* finish(T* a) {
-    a->autorelease();
-    return a;
-}
-}  // namespace
+using actions_detail::finish;
 
 CallFunc* CallFunc::create(std::function<void()> func) {
     auto* a = new CallFunc();

@@ -3,17 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "actions/ActionCreate.h"
 #include "base/Log.h"
 #include "scene/Node.h"
 
 namespace eng {
 
+using actions_detail::finish;
+
 namespace {
-template <class T>
-T* finish(T* a) {
-    a->autorelease();
-    return a;
-}
 unsigned char lerpByte(unsigned char a, unsigned char b, float t) {
     float v = float(a) + (float(b) - float(a)) * t + 0.5f;
     return static_cast<unsigned char>(std::clamp(v, 0.f, 255.f));

@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "actions/ActionCreate.h"
 #include "scene/Sprite.h"
 
 namespace eng {
 
+using actions_detail::finish;
+
 Animation* Animation::create() {
     auto* a = new Animation();
-    a->autorelease();
-    return a;
+    return finish(a);
 }
 
 Animation* Animation::createWithSpriteFrames(const Vector<SpriteFrame*>& frames, float delayPerUnit,
@@ -37,8 +39,7 @@ Animate* Animate::create(Animation* animation) {
     auto* a = new Animate();
     a->initWithDuration(animation->getDuration());
     safeAssign(a->_animation, animation);
-    a->autorelease();
-    return a;
+    return finish(a);
 }
 
 Animate::~Animate() {
