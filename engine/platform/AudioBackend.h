@@ -70,6 +70,8 @@ public:
 
 private:
     bool fails(const std::string& path) const;
+    // Appends a call of the kind; the caller fills in the rest.
+    Call& record(const char* op, const std::string& path = "");
 };
 
 // Plays through SDL2_mixer; null when no audio device can be opened.

@@ -100,58 +100,47 @@ bool RecordingAudioBackend::fails(const std::string& path) const {
     return std::find(failingPaths.begin(), failingPaths.end(), path) != failingPaths.end();
 }
 
-bool RecordingAudioBackend::loadMusic(const std::string& path) {
+RecordingAudioBackend::Call& RecordingAudioBackend::record(const char* op, const std::string& path) {
     Call c;
-    c.op = "loadMusic";
+    c.op = op;
     c.path = path;
     calls.push_back(c);
+    return calls.back();
+}
+
+bool RecordingAudioBackend::loadMusic(const std::string& path) {
+    record("loadMusic", path);
     return !fails(path);
 }
 
 bool RecordingAudioBackend::playMusic(const std::string& path, bool loop) {
-    Call c;
-    c.op = "playMusic";
-    c.path = path;
-    c.loop = loop;
-    calls.push_back(c);
+    record("playMusic", path).loop = loop;
     return true;
 }
 
-void RecordingAudioBackend::stopMusic() { calls.push_back(Call{"stopMusic", "", false, 1, 0, 1, 0, 0}); }
+void RecordingAudioBackend::stopMusic() { record("stopMusic"); }
 
-void RecordingAudioBackend::setMusicVolume(float volume) {
-    Call c;
-    c.op = "musicVolume";
-    c.volume = volume;
-    calls.push_back(c);
-}
+void RecordingAudioBackend::setMusicVolume(float volume) { record("musicVolume").volume = volume; }
 
 bool RecordingAudioBackend::loadEffect(const std::string& path) {
-    Call c;
-    c.op = "loadEffect";
-    c.path = path;
-    calls.push_back(c);
+    record("loadEffect", path);
     return !fails(path);
 }
 
 bool RecordingAudioBackend::playEffect(unsigned id, const std::string& path, bool loop, float pitch, float pan,
                                        float gain) {
-    calls.push_back(Call{"playEffect", path, loop, pitch, pan, gain, 0, id});
+    Call& c = record("playEffect", path);
+    c.loop = loop;
+    c.pitch = pitch;
+    c.pan = pan;
+    c.gain = gain;
+    c.id = id;
     return true;
 }
 
-void RecordingAudioBackend::stopEffect(unsigned id) {
-    Call c;
-    c.op = "stopEffect";
-    c.id = id;
-    calls.push_back(c);
-}
+void RecordingAudioBackend::stopEffect(unsigned id) { record("stopEffect").id = id; }
 
-void RecordingAudioBackend::stopAllEffects() {
-    Call c;
-    c.op = "stopAllEffects";
-    calls.push_back(c);
-}
+void RecordingAudioBackend::stopAllEffects() { record("stopAllEffects"); }
 
 std::size_t RecordingAudioBackend::count(const std::string& op) const {
     return std::count_if(calls.begin(), calls.end(), [&](const Call& c) { return c.op == op; });
