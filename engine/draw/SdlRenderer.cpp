@@ -59,6 +59,12 @@ bool axisAligned(const AffineTransform& t) { return std::fabs(t.b) < kAxisEpsilo
 
 SDL_Color sdlColor(const Color4B& c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
 
+// A texture rectangle in whole pixels.
+SDL_Rect roundedRect(const Rect& r) {
+    return SDL_Rect{int(std::lround(r.origin.x)), int(std::lround(r.origin.y)), int(std::lround(r.size.width)),
+                    int(std::lround(r.size.height))};
+}
+
 bool intersect(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect* out) {
     int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
     int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
@@ -291,6 +297,8 @@ void softFill(SDL_Surface* dst, const SDL_Rect& clip, const SDL_FRect& dr, const
 
 // ---- creation ---------------------------------------------------------------------
 
+SdlRenderer::SdlRenderer() : _serial(g_nextSerial++) { liveRenderers()[_serial] = this; }
+
 bool SdlRenderer::initSoftware(int width, int height) {
     _surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!_surface) return false;
@@ -305,8 +313,6 @@ bool SdlRenderer::initSoftware(int width, int height) {
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createHeadless(int width, int height) {
     std::unique_ptr<SdlRenderer> r(new SdlRenderer());
-    r->_serial = g_nextSerial++;
-    liveRenderers()[r->_serial] = r.get();
     if (width <= 0 || height <= 0 || !r->initSoftware(width, height)) {
         log("headless renderer: %s", SDL_GetError());
         return nullptr;
@@ -317,8 +323,6 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createHeadless(int width, int height) 
 std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window) {
     if (!window) return nullptr;
     std::unique_ptr<SdlRenderer> r(new SdlRenderer());
-    r->_serial = g_nextSerial++;
-    liveRenderers()[r->_serial] = r.get();
     r->_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     if (!r->_renderer) {
         std::string accelerated = SDL_GetError();
@@ -522,8 +526,7 @@ void SdlRenderer::drawTexturedQuad(Texture2D* texture, const Rect& tr, const Rec
         int flip = SDL_FLIP_NONE;
         if ((p1.x < p0.x) != flipX) flip |= SDL_FLIP_HORIZONTAL;
         if ((p3.y > p0.y) != flipY) flip |= SDL_FLIP_VERTICAL;
-        SDL_Rect src{int(std::lround(tr.origin.x)), int(std::lround(tr.origin.y)), int(std::lround(tr.size.width)),
-                     int(std::lround(tr.size.height))};
+        SDL_Rect src = roundedRect(tr);
         SDL_Surface* pixels = texture->getSurface();
         SDL_Rect whole{0, 0, pixels->w, pixels->h};
         if (!intersect(src, whole, &src)) return;
@@ -560,8 +563,7 @@ void SdlRenderer::drawTexturedQuad(Texture2D* texture, const Rect& tr, const Rec
         if (ex.x * ey.y - ex.y * ey.x > 0) flip |= SDL_FLIP_VERTICAL;
         if (flipX) flip ^= SDL_FLIP_HORIZONTAL;
         if (flipY) flip ^= SDL_FLIP_VERTICAL;
-        SDL_Rect src{int(std::lround(tr.origin.x)), int(std::lround(tr.origin.y)), int(std::lround(tr.size.width)),
-                     int(std::lround(tr.size.height))};
+        SDL_Rect src = roundedRect(tr);
         if (src.w <= 0 || src.h <= 0) return;
         double angle = std::atan2(ex.y, ex.x) * 180.0 / M_PI;
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
@@ -620,6 +622,10 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const DrawVertex* vertices, 
                                 int indexCount, const AffineTransform& world) {
     if (vertexCount <= 0 || indexCount < 3 || _clipEmpty) return;
     ensureCleared();
+    // Headless, unturned quads are copied directly and need no SDL texture.
+    if (texture && !_solidMode && axisAligned(world) && _surface &&
+        drawQuadList(texture, vertices, vertexCount, indices, indexCount, world))
+        return;
     SDL_Texture* tex = nullptr;
     float tw = 1, th = 1;
     if (texture && !_solidMode) {
@@ -631,9 +637,6 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const DrawVertex* vertices, 
         SDL_SetTextureColorMod(tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(tex, 255);
     }
-    if (texture && !_solidMode && axisAligned(world) && _surface && drawQuadList(texture, vertices, vertexCount, indices,
-                                                                                    indexCount, world))
-        return;
     _vertexBuffer.resize(std::size_t(vertexCount));
     for (int i = 0; i < vertexCount; ++i) {
         const DrawVertex& dv = vertices[i];

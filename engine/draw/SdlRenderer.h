@@ -92,10 +92,9 @@ public:
     static int minimumAlpha(Texture2D* texture);
 
 private:
-    SdlRenderer() = default;
+    SdlRenderer();  // registers the renderer as alive
     bool initSoftware(int width, int height);
     void applyClip();
-    bool clippedOut() const { return _clipEmpty; }
     SDL_Rect pixelRectOf(const Rect& worldRect) const;
     SdlRenderer* scratch(int which);
     SDL_Rect currentClip() const;
