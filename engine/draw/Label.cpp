@@ -117,6 +117,13 @@ std::vector<std::string> wrap(const std::vector<std::string>& paragraphs, float 
     return out;
 }
 
+std::vector<float> lineWidths(const std::vector<std::string>& lines,
+                              const std::function<float(const std::string&)>& measure) {
+    std::vector<float> widths;
+    for (const auto& line : lines) widths.push_back(measure(line));
+    return widths;
+}
+
 }  // namespace
 
 // ---- creation ---------------------------------------------------------------------
@@ -242,22 +249,24 @@ void Label::relayout() {
         layoutTrueType();
 }
 
+// The laid-out size, unless fixed dimensions set it.
+void Label::setLayoutSize(float w, float h) {
+    _settingSize = true;
+    Node::setContentSize(Size(_dimensions.width > 0 ? _dimensions.width : w,
+                              _dimensions.height > 0 ? _dimensions.height : h));
+    _settingSize = false;
+}
+
 void Label::layoutTrueType() {
     safeRelease(_texture);
     const int pt = std::max(1, int(std::lround(_fontSize)));
     TTF_Font* font = FontCache::getInstance()->font(_fontPath, pt);
     const int ow = _outlineWidth;
     std::vector<std::string> paragraphs = splitParagraphs(_text);
-    auto setSize = [this](float w, float h) {
-        _settingSize = true;
-        Node::setContentSize(Size(_dimensions.width > 0 ? _dimensions.width : w,
-                                  _dimensions.height > 0 ? _dimensions.height : h));
-        _settingSize = false;
-    };
     if (!font) {
         _lines = paragraphs;
         _lineHeight = 0;
-        setSize(0, 0);
+        setLayoutSize(0, 0);
         return;
     }
     auto measure = [font](const std::string& s) {
@@ -268,19 +277,15 @@ void Label::layoutTrueType() {
     _lineHeight = float(TTF_FontLineSkip(font));
     const float fontHeight = float(TTF_FontHeight(font));
     _lines = wrap(paragraphs, _dimensions.width > 0 ? _dimensions.width - 2 * ow : 0, measure);
-    std::vector<float> widths;
-    float textW = 0;
-    for (auto& line : _lines) {
-        widths.push_back(measure(line));
-        textW = std::max(textW, widths.back());
-    }
+    std::vector<float> widths = lineWidths(_lines, measure);
+    float textW = widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end());
     if (_text.empty()) {
-        setSize(0, 0);
+        setLayoutSize(0, 0);
         return;
     }
     textW += 2 * ow;
     const float textH = float(_lines.size() - 1) * _lineHeight + fontHeight + 2 * ow;
-    setSize(textW, textH);
+    setLayoutSize(textW, textH);
 
     const float boxW = _contentSize.width, boxH = _contentSize.height;
     const int pw = int(std::ceil(boxW)), ph = int(std::ceil(boxH));
@@ -320,16 +325,10 @@ void Label::layoutTrueType() {
 
 void Label::layoutBitmap() {
     _glyphQuads.clear();
-    auto setSize = [this](float w, float h) {
-        _settingSize = true;
-        Node::setContentSize(Size(_dimensions.width > 0 ? _dimensions.width : w,
-                                  _dimensions.height > 0 ? _dimensions.height : h));
-        _settingSize = false;
-    };
     std::vector<std::string> paragraphs = splitParagraphs(_text);
     if (!_bitmap) {
         _lines = paragraphs;
-        setSize(0, 0);
+        setLayoutSize(0, 0);
         return;
     }
     const BitmapFont* font = _bitmap;
@@ -349,17 +348,13 @@ void Label::layoutBitmap() {
     _lineHeight = font->getLineHeight();
     _lines = wrap(paragraphs, _dimensions.width, measure);
     if (_text.empty()) {
-        setSize(0, 0);
+        setLayoutSize(0, 0);
         return;
     }
-    std::vector<float> widths;
-    float textW = 0;
-    for (auto& line : _lines) {
-        widths.push_back(measure(line));
-        textW = std::max(textW, widths.back());
-    }
+    std::vector<float> widths = lineWidths(_lines, measure);
+    float textW = widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end());
     const float textH = float(_lines.size()) * _lineHeight;
-    setSize(textW, textH);
+    setLayoutSize(textW, textH);
     const float boxW = _contentSize.width, boxH = _contentSize.height;
     float topGap = 0;
     if (_vAlignment == TextVAlignment::CENTER) topGap = (boxH - textH) / 2;

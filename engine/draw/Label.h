@@ -106,6 +106,7 @@ protected:
 private:
     enum class Kind { TTF, BITMAP };
     void relayout();
+    void setLayoutSize(float w, float h);
     void layoutTrueType();
     void layoutBitmap();
     std::vector<std::string> wrapLines(const std::vector<std::string>& paragraphs, float maxWidth) const;
