@@ -34,6 +34,12 @@ int main(int argc, char** argv) {
     }
 
     FILE* logFile = nullptr;
+    auto closeLog = [&logFile] {
+        if (!logFile) return;
+        eng::setLogSink(nullptr);
+        std::fclose(logFile);
+        logFile = nullptr;
+    };
     if (!config.logFile.empty()) {
         logFile = std::fopen(config.logFile.c_str(), "w");
         if (!logFile) {
@@ -61,10 +67,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "torvane: %s:%d: %s\n", config.touchScript.c_str(), line, error.c_str());
             else
                 std::fprintf(stderr, "torvane: %s\n", error.c_str());
-            if (logFile) {
-                eng::setLogSink(nullptr);
-                std::fclose(logFile);
-            }
+            closeLog();
             return 2;
         }
     }
@@ -91,9 +94,6 @@ int main(int argc, char** argv) {
         eng::UserDefault::destroyInstance();
     }
 
-    if (logFile) {
-        eng::setLogSink(nullptr);
-        std::fclose(logFile);
-    }
+    closeLog();
     return status;
 }
