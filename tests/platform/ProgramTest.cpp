@@ -15,6 +15,13 @@
 
 namespace {
 
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
 struct ProgramRun {
     int status = -1;
     std::string output;  // stdout and stderr
@@ -39,18 +46,8 @@ ProgramRun runProgram(const std::vector<std::string>& args, const std::string& o
     int wstatus = 0;
     waitpid(pid, &wstatus, 0);
     r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    std::ifstream in(outputFile);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    r.output = ss.str();
+    r.output = readFile(outputFile);
     return r;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
 }
 
 void writeFile(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
