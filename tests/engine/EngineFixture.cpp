@@ -4,9 +4,6 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <unistd.h>
-
-#include <cstdlib>
 
 namespace enginetest {
 
