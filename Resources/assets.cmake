@@ -22,7 +22,7 @@ endif()
 set(_assets_dir ${CMAKE_CURRENT_SOURCE_DIR}/assets)
 set(TORVANE_ASSET_MANIFEST_DIR ${_assets_dir} CACHE INTERNAL "Where the asset manifests are")
 file(GLOB _asset_manifests CONFIGURE_DEPENDS ${_assets_dir}/manifest*.txt)
-# Outside the tree: this directory's binary dir is the Resources tree itself.
+# The stamp stays out of the generated tree, which ships as it is.
 set(_assets_stamp ${CMAKE_BINARY_DIR}/CMakeFiles/torvane_assets.stamp)
 add_custom_command(
   OUTPUT ${_assets_stamp}

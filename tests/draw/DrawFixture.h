@@ -40,7 +40,7 @@ protected:
 eng::Texture2D* solidTexture(int w, int h, eng::Color4B color);
 // A texture whose left half is `left` and right half `right`.
 eng::Texture2D* splitTexture(int w, int h, eng::Color4B left, eng::Color4B right);
-// A fresh empty directory under /tmp (removed by nobody: tests write little).
+// A fresh empty directory, removed with the others when the test program ends.
 std::string tempDir();
 
 // Channel-wise comparison with a tolerance.
