@@ -137,16 +137,18 @@ SDL_Surface* Fonts::render(const std::string& text, int pt, RGBA colour, int out
 
 Canvas::Canvas(int w, int h) : w_(w), h_(h), pitch_(size_t(w) * 4), px_(pitch_ * size_t(h), 0) {}
 
-void Canvas::clear(RGBA c) {
-    for (int y = 0; y < h_; ++y) {
-        uint8_t* p = row(y);
-        for (int x = 0; x < w_; ++x, p += 4) {
-            p[0] = c.r;
-            p[1] = c.g;
-            p[2] = c.b;
-            p[3] = c.a;
-        }
+void Canvas::fillRow(int y, RGBA c) {
+    uint8_t* p = row(y);
+    for (int x = 0; x < w_; ++x, p += 4) {
+        p[0] = c.r;
+        p[1] = c.g;
+        p[2] = c.b;
+        p[3] = c.a;
     }
+}
+
+void Canvas::clear(RGBA c) {
+    for (int y = 0; y < h_; ++y) fillRow(y, c);
 }
 
 void Canvas::blend(int x, int y, RGBA c, float coverage) {
@@ -279,14 +281,7 @@ void Canvas::fillPolygon(const std::vector<Vec>& pts, RGBA c) {
 
 void Canvas::verticalGradient(RGBA top, RGBA bottom) {
     for (int y = 0; y < h_; ++y) {
-        RGBA c = mix(top, bottom, h_ > 1 ? float(y) / (h_ - 1) : 0.0f);
-        uint8_t* p = row(y);
-        for (int x = 0; x < w_; ++x, p += 4) {
-            p[0] = c.r;
-            p[1] = c.g;
-            p[2] = c.b;
-            p[3] = c.a;
-        }
+        fillRow(y, mix(top, bottom, h_ > 1 ? float(y) / (h_ - 1) : 0.0f));
     }
 }
 

@@ -94,6 +94,8 @@ public:
 private:
     uint8_t* row(int y) { return px_.data() + size_t(y) * pitch_; }
     const uint8_t* row(int y) const { return px_.data() + size_t(y) * pitch_; }
+    // Sets every pixel of row y to c.
+    void fillRow(int y, RGBA c);
 
     int w_, h_;
     size_t pitch_;
