@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <memory>
 
 #include "AssetNames.h"
 #include "GameRecord.h"
@@ -127,17 +128,23 @@ void AnimationManager::combineTileTarget(eng::Node* tile, float x, float y, int 
 
 void AnimationManager::combineTileOther(eng::Node* parent, eng::Node* tile, int pieces) {
     if (!tile) return;
-    // The sequence keeps parent and tile alive only through the scene graph;
-    // the tile is the action's target, so it is there when the calls run.
+    // The tile is the action's target, so it is alive when the calls run; the
+    // parent may be anywhere else in the tree, so the call holds it until the
+    // action is gone.
+    std::shared_ptr<eng::Node> held;
+    if (parent) {
+        parent->retain();
+        held.reset(parent, [](eng::Node* p) { p->release(); });
+    }
     tile->runAction(eng::Sequence::create(
         eng::Spawn::create(eng::RotateBy::create(0.5f, 15.0f), eng::MoveBy::create(0.5f, eng::Vec2(0, 20))),
-        eng::CallFuncN::create([this, parent, pieces](eng::Node* n) { separateTile(parent, n, pieces); }),
+        eng::CallFuncN::create([this, held, pieces](eng::Node* n) { separateTile(held.get(), n, pieces); }),
         eng::CallFuncN::create([this](eng::Node* n) { removeSprite(n); })));
 }
 
 float AnimationManager::pieceRotation(float ax, float ay) {
-    // atan2 of the magnitudes is atan(|ay / ax|) without the division; a
-    // piece on the target itself gets 0.
+    // atan2 of the magnitudes is atan(|ay / ax|) without the division, so
+    // ax = 0 is defined too; a piece on the target itself gets 180.
     float a = std::atan2(std::fabs(ay), std::fabs(ax)) * 180.0f / float(M_PI);
     if (ay > 0) return ax > 0 ? 180.0f - a : a;
     return ax < 0 ? 360.0f - a : a + 180.0f;

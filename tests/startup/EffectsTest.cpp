@@ -193,6 +193,27 @@ TEST_F(StartupTest, CombineBurstsTheTileIntoPiecesThatFlyToTheLatestTargetAndAre
     EXPECT_EQ(board->getChildrenCount(), 1u);
 }
 
+TEST_F(StartupTest, BurstParentRemovedDuringTheLiftStillTakesThePieces) {
+    // The pieces go to a layer outside the tile's own subtree, which is taken
+    // off the scene (and nothing else holds it) while the tile lifts.
+    Node* effects = Node::create();
+    scene->addChild(effects);
+    auto* tile = Sprite::create("main/sword_piece.png");
+    tile->setPosition(300, 300);
+    scene->addChild(tile);
+    am()->combineTileTarget(nullptr, 500, 600, 1);
+    am()->combineTileOther(effects, tile, 3);
+    step(1, 0);
+    advance(0.25f);
+    effects->retain();
+    effects->removeFromParent();
+    effects->release();  // only the pending burst holds it now
+    advance(0.25f);
+    step();
+    EXPECT_EQ(tile->getParent(), nullptr);
+    step(2);
+}
+
 TEST_F(StartupTest, BurstWithoutAPiecePictureOnlyDropsTheTile) {
     auto* tile = Sprite::create("main/sword_piece.png");
     tile->setPosition(100, 100);
