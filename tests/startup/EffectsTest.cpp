@@ -201,6 +201,7 @@ TEST_F(StartupTest, BurstParentRemovedDuringTheLiftStillTakesThePieces) {
     auto* tile = Sprite::create("main/sword_piece.png");
     tile->setPosition(300, 300);
     scene->addChild(tile);
+    tile->retain();  // kept to look at after it is removed
     am()->combineTileTarget(nullptr, 500, 600, 1);
     am()->combineTileOther(effects, tile, 3);
     step(1, 0);
@@ -211,6 +212,7 @@ TEST_F(StartupTest, BurstParentRemovedDuringTheLiftStillTakesThePieces) {
     advance(0.25f);
     step();
     EXPECT_EQ(tile->getParent(), nullptr);
+    tile->release();
     step(2);
 }
 
