@@ -3,8 +3,6 @@
 // The battle scene puts it up during moves, falls and other animations.
 #pragma once
 
-#include <functional>
-
 #include "scene/Layer.h"
 
 namespace eng {
@@ -14,7 +12,8 @@ class EventListenerTouchOneByOne;
 namespace overlay {
 
 // A swallowing one-by-one listener whose touch-began handler claims every
-// touch, registered at the scene-graph priority of `owner`. The listener is
+// touch, registered at the scene-graph priority of `owner`; an overlay with
+// handlers of its own sets them on the returned listener. The listener is
 // returned retained; the owner releases it with `unregister`.
 eng::EventListenerTouchOneByOne* registerSwallowingListener(eng::Node* owner);
 // Removes the listener from the dispatcher and drops the owner's reference.

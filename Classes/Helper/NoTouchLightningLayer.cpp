@@ -3,8 +3,6 @@
 #include <new>
 
 #include "NoTouchLayer.h"
-#include "director/Director.h"
-#include "input/EventDispatcher.h"
 #include "input/EventListener.h"
 
 NoTouchLightningLayer* NoTouchLightningLayer::create() {
@@ -21,14 +19,11 @@ NoTouchLightningLayer::~NoTouchLightningLayer() { overlay::unregister(touchListe
 
 bool NoTouchLightningLayer::init() {
     if (!eng::Layer::init()) return false;
-    touchListener = eng::EventListenerTouchOneByOne::create();
-    touchListener->retain();
+    // The shared swallowing listener, with the overlay's own handlers.
+    touchListener = overlay::registerSwallowingListener(this);
     touchListener->onTouchBegan = [this](eng::Touch* t, eng::Event* e) { return onTouchBegan(t, e); };
     touchListener->onTouchMoved = [this](eng::Touch* t, eng::Event* e) { onTouchMoved(t, e); };
     touchListener->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
-    touchListener->setSwallowTouches(true);
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener,
-                                                                                                this);
     return true;
 }
 
