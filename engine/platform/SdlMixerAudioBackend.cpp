@@ -124,31 +124,24 @@ private:
             activeBackend->_owners[channel] = 0;
     }
 
-    Mix_Music* music(const std::string& path) {
-        auto it = _music.find(path);
-        if (it != _music.end()) return it->second;
+    // The loaded file from `cache`, loading it with `load` on first use.
+    template <class T>
+    static T* cached(std::map<std::string, T*>& cache, const std::string& path, T* (*load)(SDL_RWops*, int),
+                     const char* what) {
+        auto it = cache.find(path);
+        if (it != cache.end()) return it->second;
         SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-        Mix_Music* m = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
-        if (!m) {
-            log("audio: %s is not playable music (%s)", path.c_str(), Mix_GetError());
+        T* item = rw ? load(rw, 1) : nullptr;
+        if (!item) {
+            log("audio: %s is not %s (%s)", path.c_str(), what, Mix_GetError());
             return nullptr;
         }
-        _music[path] = m;
-        return m;
+        cache[path] = item;
+        return item;
     }
 
-    Mix_Chunk* chunk(const std::string& path) {
-        auto it = _chunks.find(path);
-        if (it != _chunks.end()) return it->second;
-        SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-        Mix_Chunk* c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-        if (!c) {
-            log("audio: %s is not a playable sound (%s)", path.c_str(), Mix_GetError());
-            return nullptr;
-        }
-        _chunks[path] = c;
-        return c;
-    }
+    Mix_Music* music(const std::string& path) { return cached(_music, path, Mix_LoadMUS_RW, "playable music"); }
+    Mix_Chunk* chunk(const std::string& path) { return cached(_chunks, path, Mix_LoadWAV_RW, "a playable sound"); }
 
     std::map<std::string, Mix_Music*> _music;
     std::map<std::string, Mix_Chunk*> _chunks;
