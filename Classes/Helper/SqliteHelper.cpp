@@ -38,15 +38,13 @@ int SqliteHelper::exec(const std::string& sql, RowCallback cb, void* arg) {
     return sqlite3_exec(m_db, sql.c_str(), cb, arg, &m_errmsg);
 }
 
-bool SqliteHelper::createDb(const char* name) {
+bool SqliteHelper::open(const std::string& path) {
     if (m_errmsg) sqlite3_free(m_errmsg);
     m_errmsg = nullptr;
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
-    std::string path = eng::FileUtils::getInstance()->getWritablePath() + (name ? name : "");
-    eng::log("%s", path.c_str());
     m_result = sqlite3_open(path.c_str(), &m_db);
     if (m_result != SQLITE_OK) {
         eng::log("open db failed ,error :%d ,cause: %s ", m_result,
@@ -56,21 +54,13 @@ bool SqliteHelper::createDb(const char* name) {
     return true;
 }
 
-bool SqliteHelper::createMemoryDb() {
-    if (m_errmsg) sqlite3_free(m_errmsg);
-    m_errmsg = nullptr;
-    if (m_db) {
-        sqlite3_close_v2(m_db);
-        m_db = nullptr;
-    }
-    m_result = sqlite3_open(":memory:", &m_db);
-    if (m_result != SQLITE_OK) {
-        eng::log("open db failed ,error :%d ,cause: %s ", m_result,
-                 m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(m_result));
-        return false;
-    }
-    return true;
+bool SqliteHelper::createDb(const char* name) {
+    std::string path = eng::FileUtils::getInstance()->getWritablePath() + (name ? name : "");
+    eng::log("%s", path.c_str());
+    return open(path);
 }
+
+bool SqliteHelper::createMemoryDb() { return open(":memory:"); }
 
 int SqliteHelper::isExisted(void* arg, int count, char** values, char**) {
     bool* flag = static_cast<bool*>(arg);
