@@ -53,47 +53,47 @@ bool runOnce(const std::string& program, const std::string& dataDir) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-std::string makeTempDir() {
-    char pattern[] = "/tmp/torvane-bench-XXXXXX";
-    return ::mkdtemp(pattern) ? pattern : "";
-}
+// The program and a scratch directory for its data directories, removed
+// with everything in it at the end.
+struct Runs {
+    Runs() {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        char pattern[] = "/tmp/torvane-bench-XXXXXX";
+        if (::mkdtemp(pattern)) root = pattern;
+    }
+    ~Runs() {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    // One run on `dataDir`; a failure stops the benchmark with an error.
+    bool run(benchmark::State& state, const std::string& dataDir) const {
+        if (runOnce(program, dataDir)) return true;
+        state.SkipWithError(("cannot run " + program).c_str());
+        return false;
+    }
+
+    const std::string program = programPath();
+    std::string root;
+};
 
 void BM_ColdStartFreshDataDir(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    const std::string program = programPath();
-    std::string root = makeTempDir();
+    Runs runs;
     int i = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        std::string dir = root + "/run" + std::to_string(i++);
+        std::string dir = runs.root + "/run" + std::to_string(i++);
         state.ResumeTiming();
-        if (!runOnce(program, dir)) {
-            state.SkipWithError(("cannot run " + program).c_str());
-            break;
-        }
+        if (!runs.run(state, dir)) break;
     }
-    std::error_code ec;
-    fs::remove_all(root, ec);
 }
 BENCHMARK(BM_ColdStartFreshDataDir)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ColdStartExistingDataDir(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    const std::string program = programPath();
-    std::string root = makeTempDir();
-    if (!runOnce(program, root)) {  // the first run makes the copy
-        state.SkipWithError(("cannot run " + program).c_str());
-    }
-    for (auto _ : state) {
-        if (!runOnce(program, root)) {
-            state.SkipWithError(("cannot run " + program).c_str());
-            break;
-        }
-    }
-    std::error_code ec;
-    fs::remove_all(root, ec);
+    Runs runs;
+    runs.run(state, runs.root);  // the first run makes the copy
+    for (auto _ : state)
+        if (!runs.run(state, runs.root)) break;
 }
 BENCHMARK(BM_ColdStartExistingDataDir)->Unit(benchmark::kMillisecond)->UseRealTime();
 
