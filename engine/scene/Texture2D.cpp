@@ -114,14 +114,7 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
 Texture2D* TextureCache::addTextureFromSurface(const std::string& key, SDL_Surface* surface) {
     Texture2D* t = Texture2D::createWithSurface(surface, key);
     if (!t) return nullptr;
-    t->retain();
-    auto it = _textures.find(key);
-    if (it != _textures.end()) {
-        it->second->release();
-        it->second = t;
-    } else {
-        _textures[key] = t;
-    }
+    safeAssign(_textures[key], t);
     return t;
 }
 
