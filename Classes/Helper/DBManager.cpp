@@ -35,6 +35,14 @@ bool heroInRange(int heroUid, const char* op) {
     return false;
 }
 
+// Stores `n` in `column` of the one-row `table` and sets the same value in
+// the record.
+void storeValue(const char* table, const char* column, int n, void (GameRecord::*set)(int)) {
+    SqliteHelper::shareDB()->updateData(std::string("update ") + table + " set " + column + " = " +
+                                        num(n));
+    (GameRecord::shared()->*set)(n);
+}
+
 struct TableCreation {
     const char* name;
     const char* sql;
@@ -306,13 +314,11 @@ void DBManager::updateAchieves(int uid) {
 // --- knives and user values --------------------------------------------------
 
 void DBManager::updateOtherLightningNum(int n) {
-    SqliteHelper::shareDB()->updateData("update lightning set other_lightning = " + num(n));
-    GameRecord::shared()->setOtherLightning(n);
+    storeValue("lightning", "other_lightning", n, &GameRecord::setOtherLightning);
 }
 
 void DBManager::updateFixedLightningNum(int n) {
-    SqliteHelper::shareDB()->updateData("update lightning set fixed_lightning = " + num(n));
-    GameRecord::shared()->setFixedLightning(n);
+    storeValue("lightning", "fixed_lightning", n, &GameRecord::setFixedLightning);
 }
 
 void DBManager::updateLastLoginTime(std::string date) {
@@ -321,38 +327,31 @@ void DBManager::updateLastLoginTime(std::string date) {
 }
 
 void DBManager::updateHighestScore(int n) {
-    SqliteHelper::shareDB()->updateData("update user_info set higher_score = " + num(n));
-    GameRecord::shared()->setHighestScore(n);
+    storeValue("user_info", "higher_score", n, &GameRecord::setHighestScore);
 }
 
 void DBManager::updateReadCardsMatrixFlag(int n) {
-    SqliteHelper::shareDB()->updateData("update user_info set read_cards_matrix = " + num(n));
-    GameRecord::shared()->setReadCardsMatrixFlag(n);
+    storeValue("user_info", "read_cards_matrix", n, &GameRecord::setReadCardsMatrixFlag);
 }
 
 void DBManager::updateNewGuideFlag(int n) {
-    SqliteHelper::shareDB()->updateData("update user_info set new_guide_flag = " + num(n));
-    GameRecord::shared()->setNewGuideFlag(n);
+    storeValue("user_info", "new_guide_flag", n, &GameRecord::setNewGuideFlag);
 }
 
 void DBManager::updateMusicSwitch(int n) {
-    SqliteHelper::shareDB()->updateData("update user_info set music_switch = " + num(n));
-    GameRecord::shared()->setMusicSwitch(n);
+    storeValue("user_info", "music_switch", n, &GameRecord::setMusicSwitch);
 }
 
 void DBManager::updateSoundSwitch(int n) {
-    SqliteHelper::shareDB()->updateData("update user_info set sound_switch = " + num(n));
-    GameRecord::shared()->setSoundSwitch(n);
+    storeValue("user_info", "sound_switch", n, &GameRecord::setSoundSwitch);
 }
 
 void DBManager::updateNowLevelScore(int n) {
-    SqliteHelper::shareDB()->updateData("update user_info set now_level_score = " + num(n));
-    GameRecord::shared()->setNowLevelScore(n);
+    storeValue("user_info", "now_level_score", n, &GameRecord::setNowLevelScore);
 }
 
 void DBManager::updateNowLevelTurn(int n) {
-    SqliteHelper::shareDB()->updateData("update user_info set now_level_turn = " + num(n));
-    GameRecord::shared()->setNowLevelTurn(n);
+    storeValue("user_info", "now_level_turn", n, &GameRecord::setNowLevelTurn);
 }
 
 // --- board -----------------------------------------------------------------
