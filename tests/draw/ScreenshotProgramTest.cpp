@@ -2,36 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <SDL_image.h>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <set>
 #include <string>
-#include <vector>
 
 #include "DrawFixture.h"
+#include "RunProgram.h"
 #include "platform/HostConfig.h"
 
 namespace {
-
-int runProgram(std::vector<std::string> args, const std::string& logFile) {
-    std::string binary = TORVANE_BINARY;
-    std::vector<char*> argv{binary.data()};
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        int fd = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(fd, 1);
-        dup2(fd, 2);
-        execv(binary.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // Distinct colours among a grid of samples: a blank picture has one.
 std::size_t distinctColours(SDL_Surface* img) {
@@ -48,10 +27,11 @@ std::size_t distinctColours(SDL_Surface* img) {
 
 TEST(ScreenshotProgram, HeadlessRunSavesNonBlankPicturesOfTheAskedFrames) {
     std::string dir = drawtest::tempDir();
-    int status = runProgram({"--headless", "--frames", "30", "--data-dir", dir + "/data", "--screenshot",
-                             "30:" + dir + "/last.png", "--screenshot", "5:" + dir + "/early.jpg"},
-                            dir + "/log.txt");
-    ASSERT_EQ(status, 0);
+    test::ProgramRun r = test::runProgram({"--headless", "--frames", "30", "--data-dir", dir + "/data",
+                                           "--screenshot", "30:" + dir + "/last.png", "--screenshot",
+                                           "5:" + dir + "/early.jpg"},
+                                          dir + "/log.txt");
+    ASSERT_EQ(r.status, 0) << r.output;
     for (const char* name : {"/last.png", "/early.jpg"}) {
         SDL_Surface* img = IMG_Load((dir + name).c_str());
         ASSERT_TRUE(img) << name;

@@ -1,54 +1,19 @@
 // Runs the real torvane program.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
+#include "RunProgram.h"
 #include "TempDir.h"
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-struct ProgramRun {
-    int status = -1;
-    std::string output;  // stdout and stderr
-};
-
-ProgramRun runProgram(const std::vector<std::string>& args, const std::string& outputFile) {
-    std::vector<char*> argv;
-    std::string binary = TORVANE_BINARY;
-    argv.push_back(binary.data());
-    std::vector<std::string> copy = args;
-    for (auto& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        int fd = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(fd, 1);
-        dup2(fd, 2);
-        execv(binary.c_str(), argv.data());
-        _exit(127);
-    }
-    ProgramRun r;
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    r.output = readFile(outputFile);
-    return r;
-}
+using test::ProgramRun;
+using test::readFile;
+using test::runProgram;
 
 void writeFile(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
