@@ -67,22 +67,18 @@ bool AppDelegate::copyData(const char* name) {
     }
     // A hard link puts the whole file in place and, unlike a rename, never
     // replaces a file that is already there.
-    if (::link(part.c_str(), target.c_str()) != 0) {
-        int error = errno;
-        bool placed = false;
-        if (error != EEXIST && ::access(target.c_str(), F_OK) != 0) {
-            // No hard links on this file system: a rename is the next best.
-            placed = std::rename(part.c_str(), target.c_str()) == 0;
-            if (!placed) error = errno;
-        }
-        std::remove(part.c_str());
-        if (!placed) {
-            eng::log("copyData: cannot place %s: %s", target.c_str(), std::strerror(error));
-            return false;
-        }
-        return true;
+    bool placed = ::link(part.c_str(), target.c_str()) == 0;
+    int error = placed ? 0 : errno;
+    if (!placed && error != EEXIST && ::access(target.c_str(), F_OK) != 0) {
+        // No hard links on this file system: a rename is the next best.
+        placed = std::rename(part.c_str(), target.c_str()) == 0;
+        if (!placed) error = errno;
     }
     std::remove(part.c_str());
+    if (!placed) {
+        eng::log("copyData: cannot place %s: %s", target.c_str(), std::strerror(error));
+        return false;
+    }
     return true;
 }
 
