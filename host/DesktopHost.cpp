@@ -41,7 +41,7 @@ eng::KeyCode keyFromSdl(SDL_Keycode k) {
     }
 }
 
-// The clear hook: fills the window until a renderer draws into it.
+// Fills a window that has no renderer of its own.
 void clearWindow(SDL_Window* window) {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (!surface) return;
@@ -51,7 +51,7 @@ void clearWindow(SDL_Window* window) {
 
 }  // namespace
 
-DesktopHost::DesktopHost(const eng::HostConfig& config) : _config(config), _presenter(clearWindow) {}
+DesktopHost::DesktopHost(const eng::HostConfig& config) : _config(config) {}
 
 DesktopHost::~DesktopHost() {
     if (_renderer && eng::Director::getInstance()->getRenderer() == _renderer.get())
@@ -160,11 +160,8 @@ int DesktopHost::run(eng::Application& app, eng::TouchScript* script) {
     _view = eng::GLView::create("Torvane", eng::Size(kWindowWidth, kWindowHeight));
     director->setOpenGLView(_view);
     if (_window) _renderer = eng::SdlRenderer::createForWindow(_window);
-    if (_renderer) {
-        _presenter = nullptr;  // the renderer shows each frame
-    } else {
-        _renderer = eng::SdlRenderer::createHeadless(1080, 1920);
-    }
+    _rendererShowsFrames = _renderer != nullptr;
+    if (!_renderer) _renderer = eng::SdlRenderer::createHeadless(1080, 1920);
     if (_renderer) {
         _renderer->setView(_view);
         director->setRenderer(_renderer.get());
@@ -201,7 +198,7 @@ int DesktopHost::run(eng::Application& app, eng::TouchScript* script) {
                 });
             }
         director->mainLoop(static_cast<float>(dt));
-        if (_window && _presenter) _presenter(_window);
+        if (_window && !_rendererShowsFrames) clearWindow(_window);
         ++_frame;
 
         if (!headless) {

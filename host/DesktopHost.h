@@ -7,7 +7,6 @@
 
 #include <SDL.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,11 +30,6 @@ public:
     // and goes on headless.
     void open();
     bool isHeadless() const { return _window == nullptr; }
-    SDL_Window* getWindow() const { return _window; }
-
-    // Called after each frame's drawing to put the picture on the window
-    // (the renderer shows its frames itself; this is for windows without one).
-    void setPresenter(std::function<void(SDL_Window*)> presenter) { _presenter = std::move(presenter); }
 
     // Starts `app`, runs frames until the window closes, the director is
     // asked to end or the frame limit is reached, then calls the background
@@ -54,7 +48,9 @@ private:
     eng::GLView* _view = nullptr;
     // Draws the running scene: into the window, or headless into a 1080 x 1920 surface.
     std::unique_ptr<eng::SdlRenderer> _renderer;
-    std::function<void(SDL_Window*)> _presenter;
+    // True when the renderer draws into the window and shows each frame; a
+    // window without one is cleared each frame instead.
+    bool _rendererShowsFrames = false;
     bool _quit = false;
     bool _inBackground = false;
     bool _mouseDown = false;
