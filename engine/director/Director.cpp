@@ -26,16 +26,7 @@ Director::Director()
 
 void Director::reset() {
     _eventDispatcher->clearActiveTouch();
-    if (_runningScene) {
-        Scene* old = _runningScene;
-        _runningScene = nullptr;
-        if (old->isRunning()) {
-            old->onExitTransitionDidStart();
-            old->onExit();
-        }
-        old->cleanup();
-        old->release();
-    }
+    retireRunningScene();
     safeRelease(_nextScene);
     _actionManager->removeAllActions();
     _scheduler->unscheduleAll();
@@ -83,19 +74,24 @@ void Director::replaceScene(Scene* scene) {
     safeAssign(_nextScene, scene);
 }
 
+void Director::retireRunningScene() {
+    Scene* old = _runningScene;
+    if (!old) return;
+    // Still the running scene while it exits: a replace asked for now is
+    // kept as the next scene like any other.
+    if (old->isRunning()) {
+        old->onExitTransitionDidStart();
+        old->onExit();
+    }
+    old->cleanup();
+    _runningScene = nullptr;
+    old->release();  // usually destroys it
+}
+
 void Director::switchScene() {
     Scene* next = _nextScene;
     _nextScene = nullptr;
-    Scene* old = _runningScene;
-    if (old) {
-        // Still the running scene while it exits: a replace asked for now
-        // waits for the next frame boundary like any other.
-        old->onExitTransitionDidStart();
-        old->onExit();
-        old->cleanup();
-        _runningScene = nullptr;
-        old->release();  // usually destroys it
-    }
+    retireRunningScene();
     _runningScene = next;  // keeps the reference taken by replaceScene
     next->onEnter();
     next->onEnterTransitionDidFinish();

@@ -100,6 +100,8 @@ public:
 private:
     Director();
     ~Director() = delete;
+    // The running scene exits (when it is running), is cleaned up and released.
+    void retireRunningScene();
     void switchScene();
 
     Scene* _runningScene = nullptr;

@@ -199,3 +199,30 @@ TEST_F(EngineTest, ReplaceAskedWhileTheOldSceneExitsWaitsForTheNextFrame) {
     second->release();
     third->release();
 }
+
+TEST_F(EngineTest, ResetDropsAReplaceAskedWhileTheSceneExits) {
+    struct ExitReplacer : Scene {
+        Scene* then = nullptr;
+        void onExit() override {
+            Scene::onExit();
+            if (then) Director::getInstance()->replaceScene(then);
+            then = nullptr;
+        }
+    };
+    Director* d = Director::getInstance();
+    auto* first = new ExitReplacer();
+    first->init();
+    first->autorelease();
+    Scene* next = Scene::create();
+    next->retain();
+    first->then = next;
+    d->replaceScene(first);
+    step(1);
+    ASSERT_EQ(d->getRunningScene(), first);
+    d->reset();
+    EXPECT_EQ(d->getRunningScene(), nullptr);
+    EXPECT_EQ(d->getNextScene(), nullptr);
+    EXPECT_FALSE(next->isRunning());
+    EXPECT_EQ(next->getReferenceCount(), 1u);
+    next->release();
+}
