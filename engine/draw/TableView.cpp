@@ -90,9 +90,12 @@ ssize_t TableView::indexFromOffset(const Vec2& p) const {
     float h = _positions.back();
     float d = _fillOrder == VerticalFillOrder::TOP_DOWN ? h - p.y : p.y;
     if (d < 0 || d >= h) return -1;
+    return rowAt(d);
+}
+
+ssize_t TableView::rowAt(float d) const {
     auto it = std::upper_bound(_positions.begin(), _positions.end(), d);
-    ssize_t idx = ssize_t(it - _positions.begin()) - 1;
-    return std::max<ssize_t>(0, std::min(idx, _count - 1));
+    return std::max<ssize_t>(0, std::min<ssize_t>(ssize_t(it - _positions.begin()) - 1, _count - 1));
 }
 
 void TableView::recycle(TableViewCell* cell) {
@@ -138,12 +141,8 @@ void TableView::onScroll() {
     if (_fillOrder == VerticalFillOrder::TOP_DOWN) d0 = h - y1, d1 = h - y0;
     ssize_t start = 0, end = -1;
     if (d1 > 0 && d0 < h) {
-        auto at = [this](float d) {
-            auto it = std::upper_bound(_positions.begin(), _positions.end(), d);
-            return std::max<ssize_t>(0, std::min<ssize_t>(ssize_t(it - _positions.begin()) - 1, _count - 1));
-        };
-        start = at(std::max(0.0f, d0));
-        end = at(std::min(h, d1) - 0.001f);
+        start = rowAt(std::max(0.0f, d0));
+        end = rowAt(std::min(h, d1) - 0.001f);
     }
     std::vector<TableViewCell*> shown(_used.begin(), _used.end());
     for (TableViewCell* c : shown)

@@ -101,6 +101,7 @@ protected:
 
 private:
     float rowTop(ssize_t idx) const;  // distance of the row's start from the filling edge
+    ssize_t rowAt(float d) const;     // the row at a distance from the filling edge, clamped to the rows
     Vec2 cellOrigin(ssize_t idx) const;
     void recycle(TableViewCell* cell);
     void unhighlightTouched();
