@@ -8,10 +8,10 @@
 
 namespace {
 
-constexpr int kLevelCount = 53;
-constexpr int kHeroCount = 18;
-constexpr int kAchieveCount = 35;
-constexpr int kBoardRows = 56;
+constexpr int kLevelCount = GameRecord::kLevelCount;
+constexpr int kHeroCount = GameRecord::kHeroCount;
+constexpr int kAchieveCount = GameRecord::kAchieveCount;
+constexpr int kBoardRows = GameRecord::kBoardRows;
 
 std::string num(int v) { return std::to_string(v); }
 

@@ -14,6 +14,14 @@ public:
     // The single record, created zero-filled on first use and never freed.
     static GameRecord* shared();
 
+    // The fixed row counts of the row tables below.
+    static constexpr int kLevelCount = 53;
+    static constexpr int kHeroCount = 18;
+    static constexpr int kWarSeatCount = 3;
+    static constexpr int kUnlockCount = 18;
+    static constexpr int kAchieveCount = 35;
+    static constexpr int kBoardRows = 56;
+
     // Row tables, reached directly (no accessors).
     RowTable allHeros;     // game_heros, hero n at row n-1
     RowTable warHeros;     // hero_war, 3 rows, occupied seats first

@@ -227,22 +227,22 @@ bool SqliteHelper::loadRows(const std::string& sql, std::size_t rowCount, RowTab
 }
 
 bool SqliteHelper::getAllLevels(std::string sql) {
-    return loadRows(sql, 53, GameRecord::shared()->allLevels);
+    return loadRows(sql, GameRecord::kLevelCount, GameRecord::shared()->allLevels);
 }
 bool SqliteHelper::getAllHeros(std::string sql) {
-    return loadRows(sql, 18, GameRecord::shared()->allHeros);
+    return loadRows(sql, GameRecord::kHeroCount, GameRecord::shared()->allHeros);
 }
 bool SqliteHelper::getWarHeros(std::string sql) {
-    return loadRows(sql, 3, GameRecord::shared()->warHeros);
+    return loadRows(sql, GameRecord::kWarSeatCount, GameRecord::shared()->warHeros);
 }
 bool SqliteHelper::getUnlockMode(std::string sql) {
-    return loadRows(sql, 18, GameRecord::shared()->unlockMode);
+    return loadRows(sql, GameRecord::kUnlockCount, GameRecord::shared()->unlockMode);
 }
 bool SqliteHelper::getAchieves(std::string sql) {
-    return loadRows(sql, 35, GameRecord::shared()->achieves);
+    return loadRows(sql, GameRecord::kAchieveCount, GameRecord::shared()->achieves);
 }
 bool SqliteHelper::getAllCardsMatrix(std::string sql) {
-    return loadRows(sql, 56, GameRecord::shared()->cardsMatrix);
+    return loadRows(sql, GameRecord::kBoardRows, GameRecord::shared()->cardsMatrix);
 }
 
 // --- transactions ----------------------------------------------------------
