@@ -43,8 +43,7 @@ void TableView::setVerticalFillOrder(VerticalFillOrder order) {
 }
 
 void TableView::reloadData() {
-    std::vector<TableViewCell*> shown(_used.begin(), _used.end());
-    for (TableViewCell* c : shown) recycle(c);
+    recycleAll();
     _count = _dataSource ? std::max<ssize_t>(0, _dataSource->numberOfCellsInTableView(this)) : 0;
     _positions.assign(1, 0.0f);
     float width = _contentSize.width;
@@ -107,6 +106,11 @@ void TableView::recycle(TableViewCell* cell) {
     if (cell->getParent() == _container) _container->removeChild(cell, true);
 }
 
+void TableView::recycleAll() {
+    std::vector<TableViewCell*> shown(_used.begin(), _used.end());
+    for (TableViewCell* c : shown) recycle(c);
+}
+
 void TableView::updateCellAtIndex(ssize_t idx) {
     if (!_dataSource || idx < 0 || idx >= _count) return;
     if (TableViewCell* old = cellAtIndex(idx)) recycle(old);
@@ -129,8 +133,7 @@ void TableView::onScroll() {
     if (_inScroll || !_container) return;
     _inScroll = true;
     if (!_dataSource || _count == 0 || _positions.size() != std::size_t(_count) + 1) {
-        std::vector<TableViewCell*> shown(_used.begin(), _used.end());
-        for (TableViewCell* c : shown) recycle(c);
+        recycleAll();
         _inScroll = false;
         return;
     }

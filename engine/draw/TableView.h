@@ -104,6 +104,7 @@ private:
     ssize_t rowAt(float d) const;     // the row at a distance from the filling edge, clamped to the rows
     Vec2 cellOrigin(ssize_t idx) const;
     void recycle(TableViewCell* cell);
+    void recycleAll();
     void unhighlightTouched();
 
     TableViewDataSource* _dataSource = nullptr;
