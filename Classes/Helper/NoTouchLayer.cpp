@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "TwoPhaseCreate.h"
 #include "director/Director.h"
 #include "input/EventDispatcher.h"
 #include "input/EventListener.h"
@@ -26,15 +27,7 @@ void unregister(eng::EventListenerTouchOneByOne*& listener) {
 
 }  // namespace overlay
 
-NoTouchLayer* NoTouchLayer::create() {
-    auto* layer = new (std::nothrow) NoTouchLayer();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+NoTouchLayer* NoTouchLayer::create() { return initAutoreleased(new (std::nothrow) NoTouchLayer()); }
 
 NoTouchLayer::~NoTouchLayer() { overlay::unregister(touchListener); }
 

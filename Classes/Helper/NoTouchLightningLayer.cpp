@@ -3,16 +3,11 @@
 #include <new>
 
 #include "NoTouchLayer.h"
+#include "TwoPhaseCreate.h"
 #include "input/EventListener.h"
 
 NoTouchLightningLayer* NoTouchLightningLayer::create() {
-    auto* layer = new (std::nothrow) NoTouchLightningLayer();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return initAutoreleased(new (std::nothrow) NoTouchLightningLayer());
 }
 
 NoTouchLightningLayer::~NoTouchLightningLayer() { overlay::unregister(touchListener); }

@@ -3,15 +3,10 @@
 #include <new>
 
 #include "NoTouchLayer.h"
+#include "TwoPhaseCreate.h"
 
 NoTouchTurnLayer* NoTouchTurnLayer::create() {
-    auto* layer = new (std::nothrow) NoTouchTurnLayer();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return initAutoreleased(new (std::nothrow) NoTouchTurnLayer());
 }
 
 NoTouchTurnLayer::~NoTouchTurnLayer() { overlay::unregister(touchListener); }

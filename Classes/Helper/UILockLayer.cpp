@@ -3,19 +3,12 @@
 #include <new>
 
 #include "NoTouchLayer.h"
+#include "TwoPhaseCreate.h"
 #include "actions/Actions.h"
 #include "director/Director.h"
 #include "scene/Sprite.h"
 
-UILockLayer* UILockLayer::create() {
-    auto* layer = new (std::nothrow) UILockLayer();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+UILockLayer* UILockLayer::create() { return initAutoreleased(new (std::nothrow) UILockLayer()); }
 
 UILockLayer::~UILockLayer() { overlay::unregister(touchListener); }
 

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "Audio.h"
+#include "TwoPhaseCreate.h"
 #include "base/Log.h"
 #include "director/Director.h"
 #include "draw/Label.h"
@@ -16,15 +17,7 @@ eng::Scene* HomeScene::createScene() {
     return scene;
 }
 
-HomeScene* HomeScene::create() {
-    auto* layer = new (std::nothrow) HomeScene();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+HomeScene* HomeScene::create() { return initAutoreleased(new (std::nothrow) HomeScene()); }
 
 bool HomeScene::init() {
     if (!eng::Layer::init()) return false;
