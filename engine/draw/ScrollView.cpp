@@ -236,15 +236,10 @@ void ScrollView::onTouchCancelled(Touch*, Event*) {
 // ---- drawing ----------------------------------------------------------------------
 
 void ScrollView::visit(Renderer* renderer, const AffineTransform& parentTransform, const Color4B& parentColor) {
-    if (!_visible) return;
-    if (!renderer) return;
+    if (!_visible || !renderer) return;
     const AffineTransform world = parentTransform.concat(getNodeToParentTransform());
-    const Color4B displayed = computeDisplayedColor(parentColor);
-    const Color4B forChildren = colorForChildren(displayed);
     renderer->pushClipRect(world.apply(Rect(0, 0, _contentSize.width, _contentSize.height)));
-    visitChildren(renderer, world, forChildren, true);
-    draw(renderer, world, displayed);
-    visitChildren(renderer, world, forChildren, false);
+    Node::visit(renderer, parentTransform, parentColor);
     renderer->popClipRect();
 }
 
