@@ -31,29 +31,19 @@ void ActionEase::stop() {
 
 void ActionEase::update(float t) { _inner->update(ease(t)); }
 
-#define ENG_EASE_FACTORY(Name)                                   \
-    Name* Name::create(ActionInterval* action) {                 \
-        auto* e = new Name();                                    \
-        if (!e->initWithAction(action)) {                        \
-            delete e;                                            \
-            return nullptr;                                      \
-        }                                                        \
-        e->autorelease();                                        \
-        return e;                                                \
-    }                                                            \
+#define ENG_EASE_FACTORY(Name)                                                \
+    Name* Name::create(ActionInterval* action) {                              \
+        auto* e = new Name();                                                 \
+        return autoreleaseIfInitialized(e, e->initWithAction(action));        \
+    }                                                                         \
     Name* Name::clone() const { return create(_inner->clone()); }
 
-#define ENG_EASE_RATE_FACTORY(Name)                                      \
-    Name* Name::create(ActionInterval* action, float rate) {             \
-        auto* e = new Name();                                            \
-        if (!e->initWithAction(action)) {                                \
-            delete e;                                                    \
-            return nullptr;                                              \
-        }                                                                \
-        e->_rate = rate;                                                 \
-        e->autorelease();                                                \
-        return e;                                                        \
-    }                                                                    \
+#define ENG_EASE_RATE_FACTORY(Name)                                           \
+    Name* Name::create(ActionInterval* action, float rate) {                  \
+        auto* e = new Name();                                                 \
+        e->_rate = rate;                                                      \
+        return autoreleaseIfInitialized(e, e->initWithAction(action));        \
+    }                                                                         \
     Name* Name::clone() const { return create(_inner->clone(), _rate); }
 
 ENG_EASE_RATE_FACTORY(EaseIn)

@@ -52,6 +52,18 @@ void safeAssign(T*& slot, T* p) {
     slot = p;
 }
 
+// The last step of a `create`: hands a new object to the pool when its init
+// succeeded (`initialized`) and returns it; otherwise deletes it and returns null.
+template <typename T>
+T* autoreleaseIfInitialized(T* object, bool initialized) {
+    if (!initialized) {
+        delete object;
+        return nullptr;
+    }
+    object->autorelease();
+    return object;
+}
+
 template <typename T>
 void safeRelease(T*& slot) {
     if (slot) {

@@ -9,12 +9,7 @@ namespace eng {
 
 Layer* Layer::create() {
     auto* l = new Layer();
-    if (l->init()) {
-        l->autorelease();
-        return l;
-    }
-    delete l;
-    return nullptr;
+    return autoreleaseIfInitialized(l, l->init());
 }
 
 bool Layer::init() {
@@ -85,12 +80,7 @@ void Layer::onKeyReleased(KeyCode, Event*) {}
 
 LayerColor* LayerColor::create() {
     auto* l = new LayerColor();
-    if (l->init()) {
-        l->autorelease();
-        return l;
-    }
-    delete l;
-    return nullptr;
+    return autoreleaseIfInitialized(l, l->init());
 }
 
 LayerColor* LayerColor::create(const Color4B& color) {
@@ -100,12 +90,7 @@ LayerColor* LayerColor::create(const Color4B& color) {
 
 LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
     auto* l = new LayerColor();
-    if (l->initWithColor(color, width, height)) {
-        l->autorelease();
-        return l;
-    }
-    delete l;
-    return nullptr;
+    return autoreleaseIfInitialized(l, l->initWithColor(color, width, height));
 }
 
 bool LayerColor::init() {

@@ -15,12 +15,7 @@ Menu* Menu::createWithList(std::initializer_list<MenuItem*> items) {
 
 Menu* Menu::createWithArray(const Vector<MenuItem*>& items) {
     auto* m = new Menu();
-    if (m->initWithArray(items)) {
-        m->autorelease();
-        return m;
-    }
-    delete m;
-    return nullptr;
+    return autoreleaseIfInitialized(m, m->initWithArray(items));
 }
 
 bool Menu::init() { return initWithArray(Vector<MenuItem*>()); }

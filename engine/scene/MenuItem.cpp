@@ -6,12 +6,7 @@ namespace eng {
 
 MenuItem* MenuItem::create(const MenuCallback& callback) {
     auto* m = new MenuItem();
-    if (m->initWithCallback(callback)) {
-        m->autorelease();
-        return m;
-    }
-    delete m;
-    return nullptr;
+    return autoreleaseIfInitialized(m, m->initWithCallback(callback));
 }
 
 bool MenuItem::init() { return initWithCallback(nullptr); }
@@ -55,12 +50,7 @@ MenuItemSprite* MenuItemSprite::create(Node* normal, Node* pressed, const MenuCa
 
 MenuItemSprite* MenuItemSprite::create(Node* normal, Node* pressed, Node* disabled, const MenuCallback& callback) {
     auto* m = new MenuItemSprite();
-    if (m->initWithNormalSprite(normal, pressed, disabled, callback)) {
-        m->autorelease();
-        return m;
-    }
-    delete m;
-    return nullptr;
+    return autoreleaseIfInitialized(m, m->initWithNormalSprite(normal, pressed, disabled, callback));
 }
 
 bool MenuItemSprite::initWithNormalSprite(Node* normal, Node* pressed, Node* disabled,
@@ -122,12 +112,7 @@ void MenuItemSprite::setEnabled(bool enabled) {
 
 MenuItemImage* MenuItemImage::create() {
     auto* m = new MenuItemImage();
-    if (m->initWithNormalSprite(nullptr, nullptr, nullptr, nullptr)) {
-        m->autorelease();
-        return m;
-    }
-    delete m;
-    return nullptr;
+    return autoreleaseIfInitialized(m, m->initWithNormalSprite(nullptr, nullptr, nullptr, nullptr));
 }
 
 MenuItemImage* MenuItemImage::create(const std::string& normalFile, const std::string& pressedFile,
@@ -138,12 +123,7 @@ MenuItemImage* MenuItemImage::create(const std::string& normalFile, const std::s
 MenuItemImage* MenuItemImage::create(const std::string& normalFile, const std::string& pressedFile,
                                      const std::string& disabledFile, const MenuCallback& callback) {
     auto* m = new MenuItemImage();
-    if (m->initWithFiles(normalFile, pressedFile, disabledFile, callback)) {
-        m->autorelease();
-        return m;
-    }
-    delete m;
-    return nullptr;
+    return autoreleaseIfInitialized(m, m->initWithFiles(normalFile, pressedFile, disabledFile, callback));
 }
 
 bool MenuItemImage::initWithFiles(const std::string& normalFile, const std::string& pressedFile,

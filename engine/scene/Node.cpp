@@ -23,12 +23,7 @@ Node::Node() = default;
 
 Node* Node::create() {
     auto* n = new Node();
-    if (n->init()) {
-        n->autorelease();
-        return n;
-    }
-    delete n;
-    return nullptr;
+    return autoreleaseIfInitialized(n, n->init());
 }
 
 bool Node::init() { return true; }

@@ -6,12 +6,7 @@ namespace eng {
 
 Scene* Scene::create() {
     auto* s = new Scene();
-    if (s->init()) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
+    return autoreleaseIfInitialized(s, s->init());
 }
 
 bool Scene::init() {

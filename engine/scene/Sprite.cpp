@@ -75,44 +75,34 @@ void SpriteFrameCache::removeAllSpriteFrames() {
 
 // ---- Sprite ----------------------------------------------------------------------
 
-template <class F>
-static Sprite* makeSprite(Sprite* s, F initFn) {
-    if (initFn(s)) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
-}
-
 Sprite* Sprite::create(const std::string& fileName) {
     auto* s = new Sprite();
-    return makeSprite(s, [&](Sprite* x) { return x->initWithFile(fileName); });
+    return autoreleaseIfInitialized(s, s->initWithFile(fileName));
 }
 
 Sprite* Sprite::create(const std::string& fileName, const Rect& rect) {
     auto* s = new Sprite();
-    return makeSprite(s, [&](Sprite* x) { return x->initWithFile(fileName, rect); });
+    return autoreleaseIfInitialized(s, s->initWithFile(fileName, rect));
 }
 
 Sprite* Sprite::create() {
     auto* s = new Sprite();
-    return makeSprite(s, [&](Sprite* x) { return x->init(); });
+    return autoreleaseIfInitialized(s, s->init());
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
     auto* s = new Sprite();
-    return makeSprite(s, [&](Sprite* x) { return x->initWithTexture(texture); });
+    return autoreleaseIfInitialized(s, s->initWithTexture(texture));
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect) {
     auto* s = new Sprite();
-    return makeSprite(s, [&](Sprite* x) { return x->initWithTexture(texture, rect); });
+    return autoreleaseIfInitialized(s, s->initWithTexture(texture, rect));
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
     auto* s = new Sprite();
-    return makeSprite(s, [&](Sprite* x) { return x->initWithSpriteFrame(frame); });
+    return autoreleaseIfInitialized(s, s->initWithSpriteFrame(frame));
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {

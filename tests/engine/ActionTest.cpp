@@ -272,3 +272,15 @@ TEST_F(EngineTest, ActionObjectRunAgainStartsAfresh) {
     EXPECT_NEAR(n->getPositionX(), x + 10, 1e-3f);
     move->release();
 }
+
+TEST_F(EngineTest, EaseWithoutAnInnerActionIsNotMade) {
+    const std::function<Action*()> makers[] = {
+        [] { return EaseIn::create(nullptr, 2); },
+        [] { return EaseInOut::create(nullptr, 2); },
+        [] { return EaseBackOut::create(nullptr); },
+        [] { return EaseExponentialOut::create(nullptr); },
+    };
+    AutoreleasePool::getInstance()->clear();
+    for (const auto& make : makers) EXPECT_EQ(make(), nullptr);
+    EXPECT_EQ(AutoreleasePool::getInstance()->size(), 0u);
+}
