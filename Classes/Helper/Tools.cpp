@@ -98,13 +98,10 @@ std::string Tools::lineFeed(std::string text, int width) {
         if (utf8) return utf8Length(c);
         return (isGbkLead(c) && i + 1 < len) ? 2 : 1;
     };
-    std::vector<std::string> pieces;
+    // While a full width is left, a piece that fits it and "\n"; then the rest.
+    std::string result;
     std::size_t pos = 0;
-    while (true) {
-        if (pos + w > len) {
-            pieces.push_back(text.substr(pos));
-            break;
-        }
+    while (pos + w <= len) {
         // The longest run of whole characters that fits the width; at least
         // one character, so a width of 1 still moves on.
         std::size_t end = pos;
@@ -116,15 +113,11 @@ std::string Tools::lineFeed(std::string text, int width) {
             }
             end += step;
         }
-        pieces.push_back(text.substr(pos, end - pos));
+        result.append(text, pos, end - pos);
+        result += '\n';
         pos = end;
     }
-    std::string result;
-    for (const std::string& piece : pieces) {
-        result += piece;
-        result += "\n";
-    }
-    result.pop_back();
+    result.append(text, pos, std::string::npos);
     return result;
 }
 
