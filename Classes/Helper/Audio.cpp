@@ -57,11 +57,12 @@ void Audio::prepare() {
 void Audio::playBGM() {
     int musicSwitch = GameRecord::shared()->getMusicSwitch();
     eng::log("#####music_swich = %d #####", musicSwitch);
+    const float volume = musicSwitch == 1 ? 1.0f : 0.0f;
     auto* engine = eng::AudioEngine::getInstance();
     // Set before the start too, so silenced music is never heard at all.
-    engine->setBackgroundMusicVolume(musicSwitch == 1 ? 1.0f : 0.0f);
+    engine->setBackgroundMusicVolume(volume);
     engine->playBackgroundMusic(kMusic, true);
-    engine->setBackgroundMusicVolume(GameRecord::shared()->getMusicSwitch() == 1 ? 1.0f : 0.0f);
+    engine->setBackgroundMusicVolume(volume);
 }
 
 void Audio::playEffect(const char* file) {
