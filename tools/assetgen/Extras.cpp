@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -82,23 +83,19 @@ std::string plistFor(const ParticleDef& d) {
         "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
         "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
         "<plist version=\"1.0\">\n<dict>\n";
-    s += real("emissionRate", d.emissionRate);
-    s += real("life", d.life);
-    s += real("lifeVar", d.lifeVar);
-    s += real("speed", d.speed);
-    s += real("speedVar", d.speedVar);
-    s += real("angle", d.angle);
-    s += real("angleVar", d.angleVar);
-    s += real("gravityX", d.gravityX);
-    s += real("gravityY", d.gravityY);
-    s += real("startSize", d.startSize);
-    s += real("startSizeVar", d.startSizeVar);
-    s += real("endSize", d.endSize);
-    const char* sk[4] = {"startColorR", "startColorG", "startColorB", "startColorA"};
-    const char* ek[4] = {"endColorR", "endColorG", "endColorB", "endColorA"};
-    for (int i = 0; i < 4; ++i) s += real(sk[i], d.start[i]);
-    for (int i = 0; i < 4; ++i) s += real(ek[i], d.end[i]);
-    s += real("duration", d.duration);
+    const std::pair<const char*, float> reals[] = {
+        {"emissionRate", d.emissionRate}, {"life", d.life},
+        {"lifeVar", d.lifeVar},           {"speed", d.speed},
+        {"speedVar", d.speedVar},         {"angle", d.angle},
+        {"angleVar", d.angleVar},         {"gravityX", d.gravityX},
+        {"gravityY", d.gravityY},         {"startSize", d.startSize},
+        {"startSizeVar", d.startSizeVar}, {"endSize", d.endSize},
+        {"startColorR", d.start[0]},      {"startColorG", d.start[1]},
+        {"startColorB", d.start[2]},      {"startColorA", d.start[3]},
+        {"endColorR", d.end[0]},          {"endColorG", d.end[1]},
+        {"endColorB", d.end[2]},          {"endColorA", d.end[3]},
+        {"duration", d.duration}};
+    for (const auto& [key, v] : reals) s += real(key, v);
     s += "    <key>totalParticles</key>\n    <integer>" + std::to_string(d.totalParticles) +
          "</integer>\n";
     s += real("posVarX", d.posVarX);
