@@ -333,15 +333,6 @@ std::vector<int16_t> musicLoop() {
 
 }  // namespace
 
-const std::vector<std::string>& soundNames() {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> v{"music/kelv_bgm_00.mp3"};
-        for (const auto& d : toneDefs()) v.push_back(d.file);
-        return v;
-    }();
-    return names;
-}
-
 bool writeSounds(const std::string& root, std::vector<std::string>& written, std::string& err) {
     // The player detects the format by content, so every file holds WAVE data
     // whatever its extension.

@@ -23,7 +23,4 @@ bool writeBitmapFonts(const std::string& root, Fonts& fonts, std::vector<std::st
 // music/*: short tones and the background loop, all as RIFF WAVE data.
 bool writeSounds(const std::string& root, std::vector<std::string>& written, std::string& err);
 
-// The sound file names the game plays.
-const std::vector<std::string>& soundNames();
-
 }  // namespace assetgen
