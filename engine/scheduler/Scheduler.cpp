@@ -65,7 +65,7 @@ void Scheduler::unscheduleAll() {
     for (Timer* t : _timers) t->removed = true;
     _timerIndex.clear();
     for (auto& u : _updates) u.removed = true;
-    _updateCount.clear();
+    _updateTargets.clear();
     _dirty = true;
     if (!_updating) compact();
 }
@@ -73,25 +73,22 @@ void Scheduler::unscheduleAll() {
 std::size_t Scheduler::getTimerCount() const { return _timerIndex.size(); }
 
 void Scheduler::scheduleUpdate(Node* target, int priority) {
-    if (!target || _updateCount.count(target)) return;
+    if (!target || !_updateTargets.insert(target).second) return;
     UpdateEntry e{target, priority, false};
-    auto pos = std::upper_bound(_updates.begin(), _updates.end(), priority,
-                                [](int p, const UpdateEntry& u) { return p < u.priority; });
     // Inserting during a step would shift the entries being walked; append
     // and sort at the compaction instead.
     if (_updating) {
         _updates.push_back(e);
         _dirty = true;
     } else {
+        auto pos = std::upper_bound(_updates.begin(), _updates.end(), priority,
+                                    [](int p, const UpdateEntry& u) { return p < u.priority; });
         _updates.insert(pos, e);
     }
-    _updateCount[target] = 1;
 }
 
 void Scheduler::unscheduleUpdate(Node* target) {
-    auto it = _updateCount.find(target);
-    if (it == _updateCount.end()) return;
-    _updateCount.erase(it);
+    if (_updateTargets.erase(target) == 0) return;
     for (auto& u : _updates) {
         if (u.target == target) u.removed = true;
     }
@@ -99,7 +96,7 @@ void Scheduler::unscheduleUpdate(Node* target) {
     if (!_updating) compact();
 }
 
-bool Scheduler::isUpdateScheduled(const Node* target) const { return _updateCount.count(target) != 0; }
+bool Scheduler::isUpdateScheduled(const Node* target) const { return _updateTargets.count(target) != 0; }
 
 void Scheduler::compact() {
     if (!_dirty) return;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace eng {
@@ -96,7 +97,7 @@ private:
     std::vector<Timer*> _timers;  // scheduling order
     std::unordered_map<std::pair<const Node*, std::string>, Timer*, TimerKeyHash> _timerIndex;
     std::vector<UpdateEntry> _updates;  // sorted by priority, stable
-    std::unordered_map<const Node*, std::size_t> _updateCount;  // live entries per target
+    std::unordered_set<const Node*> _updateTargets;  // targets with a live entry
     bool _updating = false;
     bool _frameBegun = false;
     bool _dirty = false;
