@@ -20,7 +20,6 @@ if(NOT TORVANE_CJK_FONT)
 endif()
 
 set(_assets_dir ${CMAKE_CURRENT_SOURCE_DIR}/assets)
-set(TORVANE_ASSET_MANIFEST_DIR ${_assets_dir} CACHE INTERNAL "Where the asset manifests are")
 file(GLOB _asset_manifests CONFIGURE_DEPENDS ${_assets_dir}/manifest*.txt)
 # The stamp stays out of the generated tree, which ships as it is.
 set(_assets_stamp ${CMAKE_BINARY_DIR}/CMakeFiles/torvane_assets.stamp)
@@ -37,16 +36,3 @@ add_custom_command(
   VERBATIM)
 add_custom_target(torvane_assets DEPENDS ${_assets_stamp})
 add_dependencies(torvane_resources torvane_assets)
-
-# The asset tests run the tool on broken manifests and read pictures, plists
-# and sounds; the tests directory is processed after this file.
-function(_torvane_assets_test_setup)
-  if(TARGET assets_tests)
-    target_compile_definitions(assets_tests PRIVATE
-      TORVANE_ASSETGEN="$<TARGET_FILE:torvane_assetgen>"
-      TORVANE_ASSET_MANIFESTS="${TORVANE_ASSET_MANIFEST_DIR}")
-    target_link_libraries(assets_tests PRIVATE PkgConfig::SDL2_IMAGE PkgConfig::SDL2_MIXER PkgConfig::PUGIXML)
-    add_dependencies(assets_tests torvane_assetgen)
-  endif()
-endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _torvane_assets_test_setup)
