@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "TwoPhaseCreate.h"
+#include "base/Ref.h"
 #include "director/Director.h"
 #include "input/EventDispatcher.h"
 #include "input/EventListener.h"
@@ -27,7 +27,10 @@ void unregister(eng::EventListenerTouchOneByOne*& listener) {
 
 }  // namespace overlay
 
-NoTouchLayer* NoTouchLayer::create() { return initAutoreleased(new (std::nothrow) NoTouchLayer()); }
+NoTouchLayer* NoTouchLayer::create() {
+    auto* layer = new (std::nothrow) NoTouchLayer();
+    return eng::autoreleaseIfInitialized(layer, layer && layer->init());
+}
 
 NoTouchLayer::~NoTouchLayer() { overlay::unregister(touchListener); }
 

@@ -3,11 +3,12 @@
 #include <new>
 
 #include "NoTouchLayer.h"
-#include "TwoPhaseCreate.h"
+#include "base/Ref.h"
 #include "input/EventListener.h"
 
 NoTouchLightningLayer* NoTouchLightningLayer::create() {
-    return initAutoreleased(new (std::nothrow) NoTouchLightningLayer());
+    auto* layer = new (std::nothrow) NoTouchLightningLayer();
+    return eng::autoreleaseIfInitialized(layer, layer && layer->init());
 }
 
 NoTouchLightningLayer::~NoTouchLightningLayer() { overlay::unregister(touchListener); }

@@ -3,10 +3,11 @@
 #include <new>
 
 #include "NoTouchLayer.h"
-#include "TwoPhaseCreate.h"
+#include "base/Ref.h"
 
 NoTouchTurnLayer* NoTouchTurnLayer::create() {
-    return initAutoreleased(new (std::nothrow) NoTouchTurnLayer());
+    auto* layer = new (std::nothrow) NoTouchTurnLayer();
+    return eng::autoreleaseIfInitialized(layer, layer && layer->init());
 }
 
 NoTouchTurnLayer::~NoTouchTurnLayer() { overlay::unregister(touchListener); }

@@ -3,12 +3,15 @@
 #include <new>
 
 #include "NoTouchLayer.h"
-#include "TwoPhaseCreate.h"
 #include "actions/Actions.h"
+#include "base/Ref.h"
 #include "director/Director.h"
 #include "scene/Sprite.h"
 
-UILockLayer* UILockLayer::create() { return initAutoreleased(new (std::nothrow) UILockLayer()); }
+UILockLayer* UILockLayer::create() {
+    auto* layer = new (std::nothrow) UILockLayer();
+    return eng::autoreleaseIfInitialized(layer, layer && layer->init());
+}
 
 UILockLayer::~UILockLayer() { overlay::unregister(touchListener); }
 

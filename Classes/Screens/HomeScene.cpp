@@ -4,8 +4,8 @@
 #include <new>
 
 #include "Audio.h"
-#include "TwoPhaseCreate.h"
 #include "base/Log.h"
+#include "base/Ref.h"
 #include "director/Director.h"
 #include "draw/Label.h"
 #include "scene/Scene.h"
@@ -17,7 +17,10 @@ eng::Scene* HomeScene::createScene() {
     return scene;
 }
 
-HomeScene* HomeScene::create() { return initAutoreleased(new (std::nothrow) HomeScene()); }
+HomeScene* HomeScene::create() {
+    auto* layer = new (std::nothrow) HomeScene();
+    return eng::autoreleaseIfInitialized(layer, layer && layer->init());
+}
 
 bool HomeScene::init() {
     if (!eng::Layer::init()) return false;
