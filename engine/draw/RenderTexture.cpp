@@ -89,21 +89,14 @@ bool RenderTexture::saveToFile(const std::string& fileName, ImageFormat format, 
                                const std::function<void(RenderTexture*, const std::string&)>& callback) {
     std::string path = fullOutputPath(fileName);
     SDL_Surface* pixels = newImage();
-    bool ok = false;
-    if (pixels) {
-        if (format == ImageFormat::JPEG) {
-            SDL_Surface* rgb = SDL_ConvertSurfaceFormat(pixels, SDL_PIXELFORMAT_RGB24, 0);
-            ok = rgb && IMG_SaveJPG(rgb, path.c_str(), 90) == 0;
-            if (rgb) SDL_FreeSurface(rgb);
-        } else if (isRGBA) {
-            ok = IMG_SavePNG(pixels, path.c_str()) == 0;
-        } else {
-            SDL_Surface* rgb = SDL_ConvertSurfaceFormat(pixels, SDL_PIXELFORMAT_RGB24, 0);
-            ok = rgb && IMG_SavePNG(rgb, path.c_str()) == 0;
-            if (rgb) SDL_FreeSurface(rgb);
-        }
+    if (pixels && (format == ImageFormat::JPEG || !isRGBA)) {
+        SDL_Surface* rgb = SDL_ConvertSurfaceFormat(pixels, SDL_PIXELFORMAT_RGB24, 0);
         SDL_FreeSurface(pixels);
+        pixels = rgb;
     }
+    bool ok = pixels && (format == ImageFormat::JPEG ? IMG_SaveJPG(pixels, path.c_str(), 90)
+                                                     : IMG_SavePNG(pixels, path.c_str())) == 0;
+    if (pixels) SDL_FreeSurface(pixels);
     if (!ok) log("render texture not saved: %s", path.c_str());
     if (callback) callback(this, path);
     return ok;

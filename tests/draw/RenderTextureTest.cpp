@@ -80,6 +80,23 @@ TEST_F(RenderTextureTest, PngKeepsAlphaAndTheTextureShowsLikeASprite) {
     EXPECT_TRUE(logs.contains("render texture not saved: /nonexistent-dir/x.png"));
 }
 
+TEST_F(RenderTextureTest, PngWithoutAlphaIsOpaque) {
+    auto* rt = RenderTexture::create(100, 100);
+    rt->beginWithClear(0, 0, 0, 0);
+    auto* blue = Sprite::createWithTexture(drawtest::solidTexture(40, 40, Color4B(0, 0, 255, 255)));
+    blue->setPosition(20, 20);
+    rt->renderNode(blue);
+    rt->end();
+    std::string path = drawtest::tempDir() + "/opaque.png";
+    ASSERT_TRUE(rt->saveToFile(path, ImageFormat::PNG, false));
+    SDL_Surface* img = IMG_Load(path.c_str());
+    ASSERT_TRUE(img);
+    EXPECT_FALSE(SDL_ISPIXELFORMAT_ALPHA(img->format->format));
+    EXPECT_TRUE(near(at(img, 10, 90), Rgba{0, 0, 255, 255}, 0));
+    EXPECT_TRUE(near(at(img, 90, 10), Rgba{0, 0, 0, 255}, 0));  // the clear part
+    SDL_FreeSurface(img);
+}
+
 TEST_F(RenderTextureTest, SceneScreenshotHelperWritesTheRunningScene) {
     std::string path = drawtest::tempDir() + "/shot.png";
     ASSERT_TRUE(saveSceneScreenshot(path));
