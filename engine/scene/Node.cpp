@@ -376,29 +376,20 @@ bool Node::isUpdateScheduled() const { return Director::getInstance()->getSchedu
 
 void Node::update(float) {}
 
-void Node::scheduleKeyed(std::function<void(float)> callback, const std::string& key, float interval,
-                         unsigned repeat, float delay) {
-    Director::getInstance()->getScheduler()->schedule(std::move(callback), this, key, interval, repeat, delay);
-}
-
-void Node::unscheduleKey(const std::string& key) { Director::getInstance()->getScheduler()->unschedule(this, key); }
-
-bool Node::isScheduledKey(const std::string& key) const {
-    return Director::getInstance()->getScheduler()->isScheduled(this, key);
-}
-
 void Node::schedule(const std::function<void(float)>& callback, const std::string& key, float interval,
                     unsigned repeat, float delay) {
-    scheduleKeyed(callback, key, interval, repeat, delay);
+    Director::getInstance()->getScheduler()->schedule(callback, this, key, interval, repeat, delay);
 }
 
 void Node::scheduleOnce(const std::function<void(float)>& callback, float delay, const std::string& key) {
-    scheduleKeyed(callback, key, 0, 0, delay);
+    schedule(callback, key, 0, 0, delay);
 }
 
-void Node::unschedule(const std::string& key) { unscheduleKey(key); }
+void Node::unschedule(const std::string& key) { Director::getInstance()->getScheduler()->unschedule(this, key); }
 
-bool Node::isScheduled(const std::string& key) const { return isScheduledKey(key); }
+bool Node::isScheduled(const std::string& key) const {
+    return Director::getInstance()->getScheduler()->isScheduled(this, key);
+}
 
 void Node::unscheduleAllCallbacks() { Director::getInstance()->getScheduler()->unscheduleAllForTarget(this); }
 

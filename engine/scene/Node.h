@@ -177,8 +177,8 @@ public:
     void schedule(void (T::*selector)(float), float interval = 0, unsigned repeat = REPEAT_FOREVER,
                   float delay = 0) {
         T* self = static_cast<T*>(this);
-        scheduleKeyed([self, selector](float dt) { (self->*selector)(dt); }, selectorKey(selector), interval,
-                      repeat, delay);
+        schedule([self, selector](float dt) { (self->*selector)(dt); }, selectorKey(selector), interval, repeat,
+                 delay);
     }
     template <class T>
     void scheduleOnce(void (T::*selector)(float), float delay) {
@@ -186,11 +186,11 @@ public:
     }
     template <class T>
     void unschedule(void (T::*selector)(float)) {
-        unscheduleKey(selectorKey(selector));
+        unschedule(selectorKey(selector));
     }
     template <class T>
     bool isScheduled(void (T::*selector)(float)) const {
-        return isScheduledKey(selectorKey(selector));
+        return isScheduled(selectorKey(selector));
     }
 
     // Named timers (the name is the key within this node).
@@ -286,10 +286,6 @@ private:
         std::memcpy(&key[1], &selector, sizeof(M));
         return key;  // starts with '\0', so it never clashes with a name
     }
-    void scheduleKeyed(std::function<void(float)> callback, const std::string& key, float interval,
-                       unsigned repeat, float delay);
-    void unscheduleKey(const std::string& key);
-    bool isScheduledKey(const std::string& key) const;
     void insertChild(Node* child, int z);
     void detachChild(Node* child, bool cleanup);
 
