@@ -3,7 +3,6 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "base/Log.h"
@@ -118,11 +117,12 @@ bool saveSceneScreenshot(const std::string& path) {
     rt->beginWithClear(0, 0, 0, 1);
     rt->renderNode(scene);
     rt->end();
-    auto dot = path.find_last_of('.');
-    std::string ext = dot == std::string::npos ? "" : path.substr(dot + 1);
-    for (auto& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
-    bool jpeg = ext == "jpg" || ext == "jpeg";
-    return rt->saveToFile(path, jpeg ? ImageFormat::JPEG : ImageFormat::PNG, true);
+    std::string full = fullOutputPath(path);
+    SDL_Surface* pixels = rt->newImage();
+    bool ok = saveSurfaceToFile(pixels, full);
+    if (pixels) SDL_FreeSurface(pixels);
+    if (!ok) log("render texture not saved: %s", full.c_str());
+    return ok;
 }
 
 }  // namespace eng
