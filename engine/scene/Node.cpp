@@ -29,10 +29,7 @@ Node* Node::create() {
 bool Node::init() { return true; }
 
 Node::~Node() {
-    Director* d = Director::getInstance();
-    d->getActionManager()->removeAllActionsFromTarget(this);
-    d->getScheduler()->unscheduleAllForTarget(this);
-    if (_listenerCount > 0) d->getEventDispatcher()->removeEventListenersForTarget(this);
+    dropActionsTimersAndListeners();
     for (Node* child : _children) child->_parent = nullptr;
     _children.clear();
     safeRelease(_userObject);
@@ -329,11 +326,15 @@ void Node::onExit() {
     _enterFinished = false;
 }
 
-void Node::cleanup() {
+void Node::dropActionsTimersAndListeners() {
     Director* d = Director::getInstance();
     d->getActionManager()->removeAllActionsFromTarget(this);
     d->getScheduler()->unscheduleAllForTarget(this);
     if (_listenerCount > 0) d->getEventDispatcher()->removeEventListenersForTarget(this);
+}
+
+void Node::cleanup() {
+    dropActionsTimersAndListeners();
     Vector<Node*> kids = _children;
     for (Node* c : kids) c->cleanup();
 }

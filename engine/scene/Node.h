@@ -288,6 +288,8 @@ private:
     }
     void insertChild(Node* child, int z);
     void detachChild(Node* child, bool cleanup);
+    // This node's own actions, timers and listeners (not its children's).
+    void dropActionsTimersAndListeners();
 
     friend class EventDispatcher;
     static unsigned long long s_graphVersion;
