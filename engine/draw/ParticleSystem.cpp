@@ -153,12 +153,8 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& world, cons
     const float tw = float(_texture->getPixelsWide()), th = float(_texture->getPixelsHigh());
     const ParticleConfig& c = _config;
     auto* dr = dynamic_cast<DrawRenderer*>(renderer);
-    std::vector<DrawVertex> verts;
-    std::vector<int> idx;
-    if (dr) {
-        verts.reserve(_particles.size() * 4);
-        idx.reserve(_particles.size() * 6);
-    }
+    _vertices.clear();
+    _indices.clear();
     for (const auto& p : _particles) {
         float t = std::min(1.0f, p.age / p.life);
         float size = p.startSize + (p.endSize - p.startSize) * t;
@@ -174,15 +170,16 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& world, cons
                                        world, col, false, false);
             continue;
         }
-        int base = int(verts.size());
-        verts.push_back(DrawVertex{Vec2(p.position.x - h, p.position.y - h), Vec2(0, th), col});
-        verts.push_back(DrawVertex{Vec2(p.position.x + h, p.position.y - h), Vec2(tw, th), col});
-        verts.push_back(DrawVertex{Vec2(p.position.x + h, p.position.y + h), Vec2(tw, 0), col});
-        verts.push_back(DrawVertex{Vec2(p.position.x - h, p.position.y + h), Vec2(0, 0), col});
-        idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        int base = int(_vertices.size());
+        _vertices.push_back(DrawVertex{Vec2(p.position.x - h, p.position.y - h), Vec2(0, th), col});
+        _vertices.push_back(DrawVertex{Vec2(p.position.x + h, p.position.y - h), Vec2(tw, th), col});
+        _vertices.push_back(DrawVertex{Vec2(p.position.x + h, p.position.y + h), Vec2(tw, 0), col});
+        _vertices.push_back(DrawVertex{Vec2(p.position.x - h, p.position.y + h), Vec2(0, 0), col});
+        _indices.insert(_indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
-    if (dr && !verts.empty())
-        dr->drawTriangles(_texture, verts.data(), int(verts.size()), idx.data(), int(idx.size()), world);
+    if (dr && !_vertices.empty())
+        dr->drawTriangles(_texture, _vertices.data(), int(_vertices.size()), _indices.data(), int(_indices.size()),
+                          world);
 }
 
 // ---- batch node -------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/Value.h"
+#include "draw/DrawRenderer.h"
 #include "scene/Node.h"
 
 namespace eng {
@@ -90,6 +91,8 @@ private:
     ParticleConfig _config;
     Texture2D* _texture = nullptr;
     std::vector<Particle> _particles;
+    std::vector<DrawVertex> _vertices;  // drawing buffers, kept from frame to frame
+    std::vector<int> _indices;
     float _elapsed = 0;
     float _emitCounter = 0;
     bool _active = true;
