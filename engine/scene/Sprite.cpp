@@ -11,6 +11,8 @@ namespace {
 Rect wholeRect(Texture2D* t) {
     return t ? Rect(0, 0, float(t->getPixelsWide()), float(t->getPixelsHigh())) : Rect();
 }
+// The stand-in picture is shown whole, whatever rect was asked of the file.
+Rect rectOfFile(Texture2D* t, const Rect& asked) { return t && t->isPlaceholder() ? wholeRect(t) : asked; }
 Size sizeOfRect(const Rect& r) {
     float f = Director::getInstance()->getContentScaleFactor();
     return Size(r.size.width / f, r.size.height / f);
@@ -26,8 +28,7 @@ SpriteFrame* SpriteFrame::create(const std::string& fileName) {
 
 SpriteFrame* SpriteFrame::create(const std::string& fileName, const Rect& rect) {
     Texture2D* t = Director::getInstance()->getTextureCache()->addImage(fileName);
-    // The stand-in picture is shown whole, at the rect's size.
-    return createWithTexture(t, t && t->isPlaceholder() ? wholeRect(t) : rect);
+    return createWithTexture(t, rectOfFile(t, rect));
 }
 
 SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect) {
@@ -120,7 +121,7 @@ bool Sprite::initWithFile(const std::string& fileName) {
 
 bool Sprite::initWithFile(const std::string& fileName, const Rect& rect) {
     Texture2D* t = Director::getInstance()->getTextureCache()->addImage(fileName);
-    return initWithTexture(t, t->isPlaceholder() ? wholeRect(t) : rect);
+    return initWithTexture(t, rectOfFile(t, rect));
 }
 
 bool Sprite::initWithTexture(Texture2D* texture) { return initWithTexture(texture, wholeRect(texture)); }

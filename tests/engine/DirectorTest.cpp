@@ -226,3 +226,22 @@ TEST_F(EngineTest, ResetDropsAReplaceAskedWhileTheSceneExits) {
     EXPECT_EQ(next->getReferenceCount(), 1u);
     next->release();
 }
+
+TEST_F(EngineTest, RectOfAMissingPictureShowsTheWholeStandIn) {
+    LogCapture logs;
+    const Rect asked(2, 3, 10, 12);
+    std::string real = enginetest::writePng("rect.png", 32, 32);
+    struct Case {
+        std::string file;
+        Rect shown;
+    };
+    const Case cases[] = {{"no/such/rect.png", Rect(0, 0, 64, 64)}, {real, asked}};
+    for (const Case& c : cases) {
+        Sprite* s = Sprite::create(c.file, asked);
+        ASSERT_NE(s, nullptr) << c.file;
+        EXPECT_EQ(s->getTextureRect(), c.shown) << c.file;
+        EXPECT_EQ(s->getContentSize(), c.shown.size) << c.file;
+        SpriteFrame* f = SpriteFrame::create(c.file, asked);
+        EXPECT_EQ(f->getRect(), c.shown) << c.file;
+    }
+}
