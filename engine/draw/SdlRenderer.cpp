@@ -685,13 +685,11 @@ bool SdlRenderer::drawQuadList(Texture2D* texture, const DrawVertex* v, int vert
 
 // ---- clipping ---------------------------------------------------------------------
 
-void SdlRenderer::pushClipRect(const Rect& worldRect) {
-    SDL_Rect r = pixelRectOf(worldRect);
-    if (!_clipStack.empty()) {
-        SDL_Rect out;
-        intersect(r, _clipStack.back(), &out);
-        r = out;
-    }
+void SdlRenderer::pushClipRect(const Rect& worldRect) { pushPixelClip(pixelRectOf(worldRect)); }
+
+void SdlRenderer::pushPixelClip(const SDL_Rect& pixelRect) {
+    SDL_Rect r = pixelRect;
+    if (!_clipStack.empty()) intersect(pixelRect, _clipStack.back(), &r);
     _clipStack.push_back(r);
     applyClip();
 }
@@ -750,10 +748,7 @@ void SdlRenderer::drawMasked(const std::function<void(Renderer*)>& stencil,
     }
     SDL_Rect tiled;
     if (!inverted && probe.rectsOnly && probe.tilesBounds(&tiled)) {
-        SDL_Rect clip = tiled;
-        if (!_clipStack.empty()) intersect(tiled, _clipStack.back(), &clip);
-        _clipStack.push_back(clip);
-        applyClip();
+        pushPixelClip(tiled);
         content(this);
         popClipRect();
         return;

@@ -95,6 +95,8 @@ private:
     SdlRenderer();  // registers the renderer as alive
     bool initSoftware(int width, int height);
     void applyClip();
+    // Pushes a clip in target pixels, cut to the current one.
+    void pushPixelClip(const SDL_Rect& pixelRect);
     SDL_Rect pixelRectOf(const Rect& worldRect) const;
     SdlRenderer* scratch(int which);
     SDL_Rect currentClip() const;
