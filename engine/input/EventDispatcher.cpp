@@ -22,25 +22,23 @@ EventDispatcher::~EventDispatcher() {
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
     if (!listener || !node || listener->_registered) return;
-    listener->retain();
-    listener->_registered = true;
-    listener->_node = node;
-    listener->_fixedPriority = 0;
-    listener->_order = _nextOrder++;
-    ++_listenerVersion;
-    node->adjustListenerCount(1);
-    _listeners.push_back(listener);
+    enlist(listener, node, 0);
 }
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority) {
     if (!listener || listener->_registered || priority == 0) return;
-    listener->retain();
-    listener->_registered = true;
-    listener->_node = nullptr;
-    listener->_fixedPriority = priority;
-    listener->_order = _nextOrder++;
+    enlist(listener, nullptr, priority);
+}
+
+void EventDispatcher::enlist(EventListener* l, Node* node, int fixedPriority) {
+    l->retain();
+    l->_registered = true;
+    l->_node = node;
+    l->_fixedPriority = fixedPriority;
+    l->_order = _nextOrder++;
     ++_listenerVersion;
-    _listeners.push_back(listener);
+    if (node) node->adjustListenerCount(1);
+    _listeners.push_back(l);
 }
 
 void EventDispatcher::drop(EventListener* l) {

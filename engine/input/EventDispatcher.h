@@ -63,6 +63,8 @@ private:
     bool usable(EventListener* l) const;
     void finishTouch(int code, const Vec2& location);
     void dispatchKey(KeyCode key, bool pressed);
+    // Registers `l` (retained) under a node (fixed priority 0) or a fixed priority.
+    void enlist(EventListener* l, Node* node, int fixedPriority);
     void drop(EventListener* l);
 
     std::vector<EventListener*> _listeners;  // registration order, retained
