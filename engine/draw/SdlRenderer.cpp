@@ -250,13 +250,12 @@ void softCopy(SDL_Surface* dst, const SDL_Rect& clip, SDL_Surface* src, const SD
             }
             continue;
         }
+        // Tinted or faded.
         for (int i = 0; i < w; ++i) {
             const unsigned char* sp = srow + cols[std::size_t(i)];
-            unsigned a = sp[3];
-            if (modulate) a = div255(a * c.a);
+            unsigned a = div255(sp[3] * c.a);
             if (a == 0) continue;
-            unsigned r = sp[0], g = sp[1], b = sp[2];
-            if (modulate) r = div255(r * c.r), g = div255(g * c.g), b = div255(b * c.b);
+            unsigned r = div255(sp[0] * c.r), g = div255(sp[1] * c.g), b = div255(sp[2] * c.b);
             unsigned char* dp = drow + i * 4;
             if (a == 255) {
                 dp[0] = (unsigned char)r, dp[1] = (unsigned char)g, dp[2] = (unsigned char)b, dp[3] = 255;
