@@ -194,12 +194,11 @@ void EventDispatcher::dispatchTouchBegan(const Vec2& location) {
     touch->release();
 }
 
-void EventDispatcher::finishTouch(int code, const Vec2& location) {
+void EventDispatcher::finishTouch(EventTouch::EventCode evCode, const Vec2& location) {
     if (!_touch) return;
     Touch* touch = _touch;
     touch->retain();
     touch->moveTo(location);
-    auto evCode = static_cast<EventTouch::EventCode>(code);
     std::vector<EventListener*> claimed = _claimed;
     for (EventListener* l : claimed) l->retain();
     EventTouch event(evCode, touch);
@@ -229,15 +228,15 @@ void EventDispatcher::finishTouch(int code, const Vec2& location) {
 }
 
 void EventDispatcher::dispatchTouchMoved(const Vec2& location) {
-    finishTouch(int(EventTouch::EventCode::MOVED), location);
+    finishTouch(EventTouch::EventCode::MOVED, location);
 }
 
 void EventDispatcher::dispatchTouchEnded(const Vec2& location) {
-    finishTouch(int(EventTouch::EventCode::ENDED), location);
+    finishTouch(EventTouch::EventCode::ENDED, location);
 }
 
 void EventDispatcher::dispatchTouchCancelled(const Vec2& location) {
-    finishTouch(int(EventTouch::EventCode::CANCELLED), location);
+    finishTouch(EventTouch::EventCode::CANCELLED, location);
 }
 
 void EventDispatcher::dispatchTouchCancelled() {

@@ -61,7 +61,7 @@ private:
     std::vector<EventListener*> sortedListeners(EventListener::Type type);
     void stampRanks(Node* node, unsigned& next);
     bool usable(EventListener* l) const;
-    void finishTouch(int code, const Vec2& location);
+    void finishTouch(EventTouch::EventCode code, const Vec2& location);
     void dispatchKey(KeyCode key, bool pressed);
     // Registers `l` (retained) under a node (fixed priority 0) or a fixed priority.
     void enlist(EventListener* l, Node* node, int fixedPriority);
