@@ -82,13 +82,13 @@ void ProgressTimer::drawBar(Renderer* renderer, const AffineTransform& world, co
 void ProgressTimer::drawRadial(Renderer* renderer, const AffineTransform& world, const Color4B& color) {
     const Rect& tr = _sprite->getTextureRect();
     const float W = _contentSize.width, H = _contentSize.height;
-    auto* dr = dynamic_cast<DrawRenderer*>(renderer);
-    if (_percentage >= 100 || !dr) {
-        if (_percentage >= 100)
-            renderer->drawTexturedQuad(_sprite->getTexture(), tr, Rect(0, 0, W, H), world, color,
-                                       _sprite->isFlippedX(), _sprite->isFlippedY());
+    if (_percentage >= 100) {
+        renderer->drawTexturedQuad(_sprite->getTexture(), tr, Rect(0, 0, W, H), world, color, _sprite->isFlippedX(),
+                                   _sprite->isFlippedY());
         return;
     }
+    auto* dr = dynamic_cast<DrawRenderer*>(renderer);
+    if (!dr) return;
     const float theta = _percentage / 100 * 2 * kPi;
     const Vec2 m = _midpoint;
     // Outline of the pie in normalised space: the midpoint, the point above
