@@ -275,10 +275,8 @@ TEST_F(EngineTest, ActionObjectRunAgainStartsAfresh) {
 
 TEST_F(EngineTest, EaseWithoutAnInnerActionIsNotMade) {
     const std::function<Action*()> makers[] = {
-        [] { return EaseIn::create(nullptr, 2); },
-        [] { return EaseInOut::create(nullptr, 2); },
-        [] { return EaseBackOut::create(nullptr); },
-        [] { return EaseExponentialOut::create(nullptr); },
+        [] { return EaseOut::create(nullptr, 2); },
+        [] { return EaseBackIn::create(nullptr); },
     };
     AutoreleasePool::getInstance()->clear();
     for (const auto& make : makers) EXPECT_EQ(make(), nullptr);
