@@ -1,11 +1,10 @@
-// Actions that do their work at once: call-backs, removal, visibility,
-// placement. Inside a sequence they run when the sequence reaches them.
+// Actions that do their work at once: call-backs and removal. Inside a
+// sequence they run when the sequence reaches them.
 #pragma once
 
 #include <functional>
 
 #include "actions/Action.h"
-#include "base/Geometry.h"
 
 namespace eng {
 
@@ -42,58 +41,6 @@ public:
 
 protected:
     bool _cleanup = true;
-};
-
-class Show : public ActionInstant {
-public:
-    static Show* create();
-    Show* clone() const override;
-    void update(float t) override;
-};
-
-class Hide : public ActionInstant {
-public:
-    static Hide* create();
-    Hide* clone() const override;
-    void update(float t) override;
-};
-
-class ToggleVisibility : public ActionInstant {
-public:
-    static ToggleVisibility* create();
-    ToggleVisibility* clone() const override;
-    void update(float t) override;
-};
-
-class Place : public ActionInstant {
-public:
-    static Place* create(const Vec2& position);
-    Place* clone() const override;
-    void update(float t) override;
-
-protected:
-    Vec2 _position;
-};
-
-// Mirrors a sprite (no effect on other nodes).
-class FlipX : public ActionInstant {
-public:
-    static FlipX* create(bool flipped);
-    FlipX* clone() const override;
-    void update(float t) override;
-
-protected:
-    bool _flipped = false;
-};
-
-class FlipY : public ActionInstant {
-public:
-    static FlipY* create(bool flipped);
-    FlipY* clone() const override;
-    void update(float t) override;
-
-protected:
-    bool _flipped = false;
 };
 
 }  // namespace eng

@@ -250,30 +250,6 @@ void TintTo::update(float t) {
         Color3B(lerpByte(_start.r, _end.r, t), lerpByte(_start.g, _end.g, t), lerpByte(_start.b, _end.b, t)));
 }
 
-TintBy* TintBy::create(float duration, short dr, short dg, short db) {
-    auto* a = new TintBy();
-    a->initWithDuration(duration);
-    a->_dr = dr;
-    a->_dg = dg;
-    a->_db = db;
-    return finish(a);
-}
-
-TintBy* TintBy::clone() const { return create(_duration, _dr, _dg, _db); }
-
-void TintBy::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
-    _start = target->getColor();
-}
-
-void TintBy::update(float t) {
-    if (!_target) return;
-    auto ch = [t](unsigned char s, short d) {
-        return static_cast<unsigned char>(std::clamp(s + d * t, 0.f, 255.f));
-    };
-    _target->setColor(Color3B(ch(_start.r, _dr), ch(_start.g, _dg), ch(_start.b, _db)));
-}
-
 // ---- Delay ------------------------------------------------------------------------------
 
 DelayTime* DelayTime::create(float duration) {

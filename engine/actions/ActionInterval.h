@@ -155,18 +155,6 @@ protected:
     Color3B _end, _start;
 };
 
-class TintBy : public ActionInterval {
-public:
-    static TintBy* create(float duration, short dr, short dg, short db);
-    TintBy* clone() const override;
-    void startWithTarget(Node* target) override;
-    void update(float t) override;
-
-protected:
-    short _dr = 0, _dg = 0, _db = 0;
-    Color3B _start;
-};
-
 // Waits.
 class DelayTime : public ActionInterval {
 public:
