@@ -78,8 +78,4 @@ Vec2 GLView::convertFrameToDesign(const Vec2& p) const {
     return Vec2(x, _designSize.height - yDown);
 }
 
-Vec2 GLView::convertDesignToFrame(const Vec2& p) const {
-    return Vec2(p.x * _scaleX + _viewport.origin.x, (_designSize.height - p.y) * _scaleY + _viewport.origin.y);
-}
-
 }  // namespace eng

@@ -50,9 +50,8 @@ public:
     Vec2 getVisibleOrigin() const;
 
     // A frame pixel (origin top-left, y down) to design coordinates (origin
-    // bottom-left, y up), and back.
+    // bottom-left, y up).
     Vec2 convertFrameToDesign(const Vec2& framePoint) const;
-    Vec2 convertDesignToFrame(const Vec2& designPoint) const;
 
 private:
     GLView() = default;

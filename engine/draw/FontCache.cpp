@@ -51,8 +51,6 @@ void FontCache::loadTable() {
     }
 }
 
-void FontCache::reloadTable() { _tableLoaded = false; }
-
 std::string FontCache::resolve(const std::string& nameOrFile) {
     if (!_tableLoaded) loadTable();
     FileUtils* fu = FileUtils::getInstance();

@@ -25,8 +25,6 @@ public:
     // The font (opened once), or null when the file does not open (logged once).
     TTF_Font* font(const std::string& fullPath, int pointSize, int outline = 0);
 
-    // Forgets the table so that it is read again (tests change search paths).
-    void reloadTable();
     // Closes every font.
     void clear();
 

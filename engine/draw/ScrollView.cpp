@@ -97,14 +97,6 @@ void ScrollView::setContentOffset(const Vec2& offset, bool animated) {
     applyOffset(o);
 }
 
-void ScrollView::setContentOffsetInDuration(const Vec2& offset, float seconds) {
-    if (seconds <= 0) {
-        setContentOffset(offset, false);
-        return;
-    }
-    startGlide(_bounceable ? offset : clampOffset(offset), seconds);
-}
-
 void ScrollView::startGlide(const Vec2& target, float seconds) {
     _decelerating = false;
     _gliding = true;

@@ -47,7 +47,6 @@ public:
     // A view that does not bounce keeps the offset within its bounds.
     void setContentOffset(const Vec2& offset, bool animated = false);
     Vec2 getContentOffset() const;
-    void setContentOffsetInDuration(const Vec2& offset, float seconds);
     // Bounds of the offset: min = view size - content size, max = (0, 0).
     Vec2 minContainerOffset() const;
     Vec2 maxContainerOffset() const { return Vec2(0, 0); }
