@@ -103,8 +103,6 @@ const BitmapFont* BitmapFont::get(const std::string& fntFile) {
     return result;
 }
 
-void BitmapFont::purge() { fonts().clear(); }
-
 bool BitmapFont::parse(const std::string& text, const std::string& dir) {
     std::istringstream in(text);
     std::string line, tag;

@@ -26,8 +26,6 @@ public:
     // The font of a .fnt file (found through the search paths), or null
     // when it cannot be read (logged).
     static const BitmapFont* get(const std::string& fntFile);
-    // Forgets every font read (their pictures stay in the texture cache).
-    static void purge();
 
     float getLineHeight() const { return _lineHeight; }
     float getBase() const { return _base; }
