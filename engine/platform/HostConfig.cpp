@@ -113,11 +113,11 @@ bool parseHostArguments(const std::vector<std::string>& args, HostConfig& out, s
         } else if (opt == "--screenshot") {
             if (!value(v)) return false;
             size_t colon = v.find(':');
+            long long frame = -1;
             if (colon == std::string::npos || colon + 1 >= v.size() ||
-                !parseInteger(v.substr(0, colon), 0, 1LL << 40, out.screenshotFrame))
+                !parseInteger(v.substr(0, colon), 0, 1LL << 40, frame))
                 return fail("--screenshot needs FRAME:FILE, not \"" + v + "\"");
-            out.screenshotFile = v.substr(colon + 1);
-            out.screenshots.emplace_back(out.screenshotFrame, out.screenshotFile);
+            out.screenshots.emplace_back(frame, v.substr(colon + 1));
         } else if (opt == "--server") {
             if (!value(v)) return false;
             if (!parseServer(v, out.serverHost, out.serverPort))
@@ -130,7 +130,7 @@ bool parseHostArguments(const std::vector<std::string>& args, HostConfig& out, s
             return false;
         }
     }
-    for (std::string* p : {&out.dataDir, &out.assetsDir, &out.touchScript, &out.logFile, &out.screenshotFile})
+    for (std::string* p : {&out.dataDir, &out.assetsDir, &out.touchScript, &out.logFile})
         *p = absolutePath(*p);
     for (auto& shot : out.screenshots) shot.second = absolutePath(shot.second);
     return true;

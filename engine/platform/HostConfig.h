@@ -18,8 +18,6 @@ struct HostConfig {
     bool headless = false;
     long long frames = -1;    // frames to run before exiting; -1 = until closed
     std::string touchScript;  // file of scripted input; "" = none
-    long long screenshotFrame = -1;  // the last --screenshot given
-    std::string screenshotFile;
     // Every --screenshot, in the order given: (frame, file).
     std::vector<std::pair<long long, std::string>> screenshots;
     std::string serverHost = "127.0.0.1";

@@ -49,7 +49,6 @@ TEST(ScreenshotProgram, OptionRepeats) {
     ASSERT_EQ(c.screenshots.size(), 2u);
     EXPECT_EQ(c.screenshots[0], std::make_pair(3LL, std::string("/a.png")));
     EXPECT_EQ(c.screenshots[1], std::make_pair(7LL, std::string("/b.jpg")));
-    EXPECT_EQ(c.screenshotFrame, 7);  // the last one, as before
 }
 
 }  // namespace

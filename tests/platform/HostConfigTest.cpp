@@ -22,8 +22,8 @@ TEST(HostConfig, ParsesEveryOption) {
     EXPECT_TRUE(c.headless);
     EXPECT_EQ(c.frames, 120);
     EXPECT_EQ(c.touchScript, "/t.txt");
-    EXPECT_EQ(c.screenshotFrame, 30);
-    EXPECT_EQ(c.screenshotFile, "/shot.jpg");
+    ASSERT_EQ(c.screenshots.size(), 1u);
+    EXPECT_EQ(c.screenshots[0], std::make_pair(30LL, std::string("/shot.jpg")));
     EXPECT_EQ(c.serverUrl("/FendixHttpServer/LoginServlet"), "http://example.org:9000/FendixHttpServer/LoginServlet");
     EXPECT_EQ(c.logFile, "/l.txt");
     EXPECT_FALSE(c.help);
