@@ -1,6 +1,5 @@
 // Start-up and background handling: the first-start copy and its failures,
 // the order of the start-up, the view set-up, the background save.
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <functional>
@@ -25,16 +24,6 @@ namespace {
 std::string readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-
-void exec(const std::string& path, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    char* err = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
-    sqlite3_free(err);
-    sqlite3_close(db);
 }
 
 // The files a directory holds.
@@ -116,7 +105,7 @@ TEST_F(AppDelegateTest, FirstStartCopiesTheShippedDatabaseByteForByteAndLoadsIt)
 
 TEST_F(AppDelegateTest, LaterStartUsesTheCopyAsItIsAndNeverReadsTheAsset) {
     fs::copy_file(startuptest::shippedDatabase(), dbPath());
-    exec(dbPath(), "update user_info set higher_score = 4321");
+    gametest::Sql(dbPath()).exec("update user_info set higher_score = 4321");
     std::string before = readAll(dbPath());
     useOnlyTestAssets();  // no asset database anywhere: a read would fail and log
     LogCapture log;
