@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace test {
@@ -24,8 +25,8 @@ struct ProgramRun {
     std::string output;  // stdout and stderr
 };
 
-// Stdout and stderr go to `outputFile`, which is read back into the result.
-inline ProgramRun runProgram(std::vector<std::string> args, const std::string& outputFile) {
+// Starts the program without waiting; stdout and stderr go to `outputFile`.
+inline pid_t startProgram(std::vector<std::string> args, const std::string& outputFile) {
     std::string binary = TORVANE_BINARY;
     std::vector<char*> argv{binary.data()};
     for (auto& a : args) argv.push_back(a.data());
@@ -38,6 +39,12 @@ inline ProgramRun runProgram(std::vector<std::string> args, const std::string& o
         execv(binary.c_str(), argv.data());
         _exit(127);
     }
+    return pid;
+}
+
+// Runs the program to its end; the output file is read back into the result.
+inline ProgramRun runProgram(std::vector<std::string> args, const std::string& outputFile) {
+    pid_t pid = startProgram(std::move(args), outputFile);
     ProgramRun r;
     int wstatus = 0;
     waitpid(pid, &wstatus, 0);
