@@ -168,23 +168,36 @@ TEST_F(EngineTest, ReplaceSceneIsDeferredToTheFrameBoundary) {
     EXPECT_EQ(log, (std::vector<std::string>{"exit new", "dtor new"}));
 }
 
+namespace {
+
+// A scene that asks for `then` while it exits.
+struct ExitReplacer : Scene {
+    Scene* then = nullptr;
+    void onExit() override {
+        Scene::onExit();
+        if (then) Director::getInstance()->replaceScene(then);
+        then = nullptr;
+    }
+};
+
+// Asks for an ExitReplacer (it runs from the next frame) that asks for `then`
+// when it exits.
+ExitReplacer* replaceWithExitReplacer(Scene* then) {
+    auto* scene = new ExitReplacer();
+    scene->init();
+    scene->autorelease();
+    scene->then = then;
+    Director::getInstance()->replaceScene(scene);
+    return scene;
+}
+
+}  // namespace
+
 TEST_F(EngineTest, ReplaceAskedWhileTheOldSceneExitsWaitsForTheNextFrame) {
-    struct ExitReplacer : Scene {
-        Scene* then = nullptr;
-        void onExit() override {
-            Scene::onExit();
-            if (then) Director::getInstance()->replaceScene(then);
-            then = nullptr;
-        }
-    };
     Director* d = Director::getInstance();
-    auto* first = new ExitReplacer();
-    first->init();
-    first->autorelease();
     Scene* third = Scene::create();
     third->retain();
-    first->then = third;
-    d->replaceScene(first);
+    replaceWithExitReplacer(third);
     step(1);
     Scene* second = Scene::create();
     second->retain();
@@ -201,22 +214,10 @@ TEST_F(EngineTest, ReplaceAskedWhileTheOldSceneExitsWaitsForTheNextFrame) {
 }
 
 TEST_F(EngineTest, ResetDropsAReplaceAskedWhileTheSceneExits) {
-    struct ExitReplacer : Scene {
-        Scene* then = nullptr;
-        void onExit() override {
-            Scene::onExit();
-            if (then) Director::getInstance()->replaceScene(then);
-            then = nullptr;
-        }
-    };
     Director* d = Director::getInstance();
-    auto* first = new ExitReplacer();
-    first->init();
-    first->autorelease();
     Scene* next = Scene::create();
     next->retain();
-    first->then = next;
-    d->replaceScene(first);
+    ExitReplacer* first = replaceWithExitReplacer(next);
     step(1);
     ASSERT_EQ(d->getRunningScene(), first);
     d->reset();
