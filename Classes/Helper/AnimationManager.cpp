@@ -7,9 +7,13 @@
 #include <memory>
 
 #include "AssetNames.h"
+#include "ChineseRead.h"
 #include "GameRecord.h"
+#include "Tools.h"
 #include "actions/Actions.h"
 #include "base/Log.h"
+#include "director/Director.h"
+#include "draw/Label.h"
 #include "draw/ParticleSystem.h"
 #include "scene/Sprite.h"
 
@@ -19,6 +23,12 @@ bool isOneOf(int v, std::initializer_list<int> list) {
     for (int x : list)
         if (v == x) return true;
     return false;
+}
+
+const eng::Color3B kBrown(146, 52, 0);
+
+eng::Label* systemLabel(const std::string& text, float size) {
+    return eng::Label::createWithSystemFont(text, "Arial", size);
 }
 
 }  // namespace
@@ -180,4 +190,117 @@ std::string AnimationManager::tileName(int type) {
         case 9: return res::main_box2_piece;
         default: return "";
     }
+}
+
+void AnimationManager::showSprite(eng::Node* sprite) {
+    if (sprite) sprite->setVisible(true);
+}
+
+void AnimationManager::delayShowHand(eng::Node* node) {
+    if (!node) return;
+    node->runAction(eng::RepeatForever::create(
+        eng::Sequence::create(eng::ScaleTo::create(0.7f, 1.0f), eng::ScaleTo::create(0.7f, 0.75f))));
+}
+
+void AnimationManager::showGuide(eng::Node* parent, float x, float y, int guideStep) {
+    if (!parent || guideStep < 1 || guideStep > 3) return;
+    ChineseRead* words = ChineseRead::getInstance();
+
+    auto* ring = eng::Sprite::create(res::guide_guide_quan_1);
+    ring->setVisible(false);
+    ring->setPosition(x, y);
+    ring->setScale(4.0f);
+    parent->addChild(ring, 0, kGuideRingTag);
+    eng::Size ringSize = ring->getContentSize();
+    ring->runAction(eng::Sequence::create(eng::DelayTime::create(0.4f),
+                                          eng::CallFuncN::create([this](eng::Node* n) { showSprite(n); }),
+                                          eng::ScaleTo::create(0.3f, 0.75f),
+                                          eng::CallFuncN::create([this](eng::Node* n) { delayShowHand(n); })));
+
+    auto* hand = eng::Sprite::create(res::guide_guide_hand_1);
+    hand->setVisible(false);
+    hand->setPosition(x + ringSize.width / 4, y - ringSize.height / 4);
+    parent->addChild(hand, 0, kGuideHandTag);
+    hand->runAction(eng::Sequence::create(eng::DelayTime::create(0.4f),
+                                          eng::CallFuncN::create([this](eng::Node* n) { showSprite(n); })));
+    // Step 1 pauses 1.0 s between strokes (a null step is skipped).
+    hand->runAction(eng::RepeatForever::create(eng::Sequence::create(
+        eng::MoveBy::create(0.7f, eng::Vec2(30, -30)), eng::MoveBy::create(0.7f, eng::Vec2(-30, 30)),
+        guideStep == 1 ? eng::DelayTime::create(1.0f) : nullptr)));
+
+    auto* panel = eng::Sprite::create(res::guide_guide_panel_1);
+    panel->setPosition(x, y + ringSize.height / 2 + 300);
+    parent->addChild(panel, 0, kGuidePanelTag);
+    eng::Size p = panel->getContentSize();
+    auto addText = [&](const char* key, float dy) {
+        auto* text = systemLabel(words->ChineseWord(key), 60);
+        text->setColor(eng::Color3B(255, 0, 0));
+        text->setPosition(p.width / 2, p.height / 2 + dy);
+        panel->addChild(text);
+    };
+    if (guideStep == 1) {
+        addText("quvenkayingdao1", 70);
+        addText("quvenkayingdao2", -20);
+    } else {
+        addText(guideStep == 2 ? "dianjishangshengyiceng" : "dianjigongji", 0);
+    }
+
+    auto* arrow = eng::Sprite::create(res::guide_guide_arrow_1);
+    arrow->setPosition(x, y + ringSize.height / 2 + 110);
+    arrow->setRotation(90.0f);
+    parent->addChild(arrow, 0, kGuideArrowTag);
+}
+
+void AnimationManager::operationDataShowAnimation(eng::Node* parent, float x, float y, int column, bool stacked,
+                                                  int number, int kind) {
+    if (!parent) return;
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%d", number);
+    auto* numberLabel = systemLabel(Tools::a2u(digits), 110);
+    const char* key = stacked ? "quvenka" : (kind == 1 ? "daji" : "jingyan");
+    auto* wordLabel = systemLabel(ChineseRead::getInstance()->ChineseWord(key), 80);
+    parent->addChild(numberLabel);
+    parent->addChild(wordLabel);
+
+    float dx = column == 0 ? 165.0f : (column == 7 ? -165.0f : 0.0f);
+    numberLabel->setPosition(x + dx, y + 340);
+    wordLabel->setPosition(x + dx, y + 260);
+    for (eng::Node* label : {static_cast<eng::Node*>(numberLabel), static_cast<eng::Node*>(wordLabel)}) {
+        label->runAction(eng::Sequence::create(eng::EaseOut::create(eng::MoveBy::create(0.7f, eng::Vec2(0, 80)), 0.5f),
+                                               eng::CallFuncN::create([this](eng::Node* n) { removeSprite(n); })));
+    }
+}
+
+void AnimationManager::achieveTipAnomation(eng::Node* parent, int award) {
+    if (!parent) return;
+    auto* director = eng::Director::getInstance();
+    eng::Vec2 o = director->getVisibleOrigin();
+    eng::Size v = director->getVisibleSize();
+
+    auto* panel = eng::Sprite::create(res::achieve_Notice_panel_22);
+    eng::Size p = panel->getContentSize();
+    float y = o.y + v.height - 300;
+    panel->setPosition(o.x + v.width + p.width / 2, y);
+    parent->addChild(panel, 0);
+
+    auto* title = systemLabel(ChineseRead::getInstance()->ChineseWord("xinchengjiu"), 50);
+    title->setColor(kBrown);
+    title->setPosition(p.width / 2, p.height / 2 + 30);
+    panel->addChild(title);
+
+    auto* knife = eng::Sprite::create(res::hero_lightning_flag);
+    knife->setPosition(p.width / 2 - 150, p.height / 2);
+    panel->addChild(knife);
+
+    char text[24];
+    std::snprintf(text, sizeof text, "+%d", award);
+    auto* amount = systemLabel(text, 50);
+    amount->setColor(kBrown);
+    amount->setPosition(p.width / 2 - 50, p.height / 2 - 30);
+    panel->addChild(amount);
+
+    panel->runAction(eng::Sequence::create(eng::MoveTo::create(0.5f, eng::Vec2(o.x + v.width - p.width / 2 + 100, y)),
+                                           eng::DelayTime::create(2.0f),
+                                           eng::MoveTo::create(0.3f, eng::Vec2(o.x + v.width + p.width / 2 - 180, y)),
+                                           eng::CallFuncN::create([this](eng::Node* n) { removeSprite(n); })));
 }

@@ -1,7 +1,8 @@
 // The battle screen's short shared effects: particle bursts, the boss's
 // reaction to a hit, the expanding ring, the attack flash, the tile pulse
 // and the "combine" of stacking, in which tiles burst into pieces that fly
-// into the target tile. Callers pass the parent node and coordinates; the
+// into the target tile; the tutorial pointer, the number that rises over a
+// move and the achievement toast. Callers pass the parent node and coordinates; the
 // effects are fire-and-forget and the scene graph owns every node made here.
 #pragma once
 
@@ -46,6 +47,28 @@ public:
     void separateTile(eng::Node* parent, eng::Node* tile, int pieces);
     // The piece picture of a tile type; "" for types that have none.
     std::string tileName(int type);
+
+    // The tutorial pointer of step 1, 2 or 3 around (x, y) of the parent:
+    // ring (tag 301), hand (302), text panel (303) and arrow (304). It stays
+    // until the caller removes the tags; other steps add nothing.
+    void showGuide(eng::Node* parent, float x, float y, int guideStep);
+    // An endless pulse between scale 1.0 and 0.75 (0.7 s each way).
+    void delayShowHand(eng::Node* node);
+    void showSprite(eng::Node* sprite);
+    // The number and word that rise 80 px over (x, y) in 0.7 s and go: the
+    // strike, experience or stacking word by `stacked` and the tile kind.
+    // Tiles of the edge columns show them 165 px towards the board.
+    void operationDataShowAnimation(eng::Node* parent, float x, float y, int column, bool stacked, int number,
+                                    int kind);
+    // The toast of a completed achievement with its knife award, sliding in
+    // from the right edge and removed after 2.8 s.
+    void achieveTipAnomation(eng::Node* parent, int award);
+
+    // The tags of the tutorial pointer's four nodes.
+    static constexpr int kGuideRingTag = 301;
+    static constexpr int kGuideHandTag = 302;
+    static constexpr int kGuidePanelTag = 303;
+    static constexpr int kGuideArrowTag = 304;
 
     // The hit picture number of a level.
     static int hitPictureNumber(int level);

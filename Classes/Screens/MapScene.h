@@ -1,0 +1,13 @@
+// STAND-IN level map: logs its factory's name and goes back to a new battle
+// scene on a tap. The real screen replaces this file under the same name.
+#pragma once
+
+#include "StandInScreen.h"
+
+class MapScene : public StandInScreen {
+public:
+    // A new scene holding a fresh MapScene.
+    static eng::Scene* createScene();
+    // Null when the initialisation fails.
+    static MapScene* create();
+};

@@ -1,0 +1,135 @@
+// Achievement rules on a copy of the shipped database: which uids each check
+// grants, what a grant writes, and the toast it shows.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "AchieveManager.h"
+#include "BottomMenu.h"
+#include "DBManager.h"
+#include "StartupTestSupport.h"
+#include "base/FileUtils.h"
+
+using gametest::Sql;
+
+namespace {
+
+class AchieveTest : public startuptest::StartupTest {
+protected:
+    void SetUp() override {
+        StartupTest::SetUp();
+        char pattern[] = "/tmp/torvane-achieve-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        previousWritable = eng::FileUtils::getInstance()->getWritablePath();
+        eng::FileUtils::getInstance()->setWritablePath(dir);
+        std::filesystem::copy_file(gametest::shippedDatabase(), dir + "/KELVData.db");
+        DBManager::shareManager()->initAllDB();
+        DBManager::shareManager()->loadGameRecord();
+        GameRecord::shared()->setSoundSwitch(1);
+        bar = BottomMenu::create();
+        scene->addChild(bar);
+    }
+    void TearDown() override {
+        eng::FileUtils::getInstance()->setWritablePath(previousWritable);
+        std::filesystem::remove_all(dir);
+        StartupTest::TearDown();
+    }
+
+    // The uids whose rows are complete, in the database.
+    std::vector<int> completed() {
+        std::vector<int> uids;
+        for (auto& row : Sql(dir + "/KELVData.db").rows(
+                 "select achieve_uid from achievement where achieve_completion = 1 order by achieve_uid"))
+            uids.push_back(std::stoi(row[0]));
+        return uids;
+    }
+    int toasts() const {
+        int n = 0;
+        for (auto* child : scene->getChildren())
+            if (child != bar) ++n;
+        return n;
+    }
+    std::size_t sounds() const { return audio->count("playEffect"); }
+
+    std::string dir, previousWritable;
+    BottomMenu* bar = nullptr;
+};
+
+AchieveManager* rules() { return AchieveManager::shareAchieve(); }
+
+}  // namespace
+
+TEST_F(AchieveTest, SwordTotalGrantsEveryReachedThresholdOnceWithItsAward) {
+    int knives = GameRecord::shared()->getOtherLightning();
+    int freeKnives = GameRecord::shared()->getFixedLightning();
+    int count = GameRecord::shared()->getAchieveNum();
+    rules()->swordattackNumsCheck(scene, 10000, bar);
+    EXPECT_EQ(completed(), (std::vector<int>{17, 18, 19}));
+    EXPECT_EQ(GameRecord::shared()->getOtherLightning(), knives + 2 + 5 + 10);
+    EXPECT_EQ(GameRecord::shared()->getFixedLightning(), freeKnives) << "awards go to the bought pool";
+    EXPECT_EQ(GameRecord::shared()->getAchieveNum(), count + 3);
+    EXPECT_EQ(toasts(), 3);
+    EXPECT_EQ(sounds(), 3u);
+    EXPECT_EQ(GameRecord::shared()->achieves[18][3], "1");
+
+    // The same tap again completes nothing.
+    rules()->swordattackNumsCheck(scene, 10000, bar);
+    EXPECT_EQ(completed(), (std::vector<int>{17, 18, 19}));
+    EXPECT_EQ(toasts(), 3);
+    EXPECT_EQ(Sql(dir + "/KELVData.db").value("select other_lightning from lightning"),
+              std::to_string(knives + 17));
+}
+
+TEST_F(AchieveTest, ThresholdTables) {
+    struct Case {
+        const char* what;
+        int value;
+        std::vector<int> uids;
+    };
+    const Case cases[] = {
+        {"sword 99", 99, {}},
+        {"sword max", 2147483647, {17, 18, 19, 20, 21, 22, 23, 24, 25, 26}},
+        {"exp 1000", 1000, {27, 28}},
+        {"exp 10000000", 10000000, {27, 28, 29, 30, 31, 32}},
+        {"bombs 2", 2, {}},
+        {"bombs 5", 5, {33}},
+        {"bombs 12", 12, {33, 34, 35}},
+    };
+    for (const Case& c : cases) {
+        Sql(dir + "/KELVData.db").exec("update achievement set achieve_completion = 0");
+        DBManager::shareManager()->getAchieves();
+        std::string what = c.what;
+        if (what.rfind("sword", 0) == 0) rules()->swordattackNumsCheck(scene, c.value, bar);
+        if (what.rfind("exp", 0) == 0) rules()->ExpCollectCheck(scene, c.value, bar);
+        if (what.rfind("bombs", 0) == 0) rules()->PellagorShootBombCheck(scene, c.value);
+        EXPECT_EQ(completed(), c.uids) << c.what;
+    }
+}
+
+TEST_F(AchieveTest, BossLevelsAndShares) {
+    GameRecord::shared()->setNowLevel(6);
+    rules()->achieveLevelCheck(scene);
+    EXPECT_TRUE(completed().empty());
+    GameRecord::shared()->setNowLevel(52);
+    rules()->achieveLevelCheck(scene);
+    EXPECT_EQ(completed(), (std::vector<int>{16}));
+
+    rules()->achieveShareCheck(scene, 1);
+    rules()->achieveShareCheck(scene, 1);  // uid 5 done: nothing, though 6 is open
+    EXPECT_EQ(completed(), (std::vector<int>{5, 16}));
+    rules()->achieveShareCheck(scene, 2);
+    EXPECT_EQ(completed(), (std::vector<int>{5, 6, 16}));
+    EXPECT_EQ(toasts(), 3);
+}
+
+TEST_F(AchieveTest, AwardThatIsNotANumberGivesNoKnives) {
+    GameRecord::shared()->achieves[16][2] = "many";
+    int knives = GameRecord::shared()->getOtherLightning();
+    rules()->swordattackNumsCheck(scene, 100, bar);
+    EXPECT_EQ(completed(), (std::vector<int>{17}));
+    EXPECT_EQ(GameRecord::shared()->getOtherLightning(), knives);
+    EXPECT_EQ(toasts(), 1);
+}
