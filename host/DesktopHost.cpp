@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "base/Log.h"
 #include "base/MainThreadQueue.h"
@@ -178,6 +180,8 @@ int DesktopHost::run(eng::Application& app, eng::TouchScript* script) {
         return 1;
     }
 
+    // Whether each --screenshot was written, set when its frame is drawn.
+    auto written = std::make_shared<std::vector<bool>>(_config.screenshots.size(), false);
     const bool headless = isHeadless();
     const double fixedStep = 1.0 / 60;
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -190,13 +194,16 @@ int DesktopHost::run(eng::Application& app, eng::TouchScript* script) {
 
         // --screenshot FRAME:FILE: the picture of frame FRAME (counted from 1),
         // saved when that frame is drawn.
-        for (const auto& shot : _config.screenshots)
+        for (std::size_t i = 0; i < _config.screenshots.size(); ++i) {
+            const auto& shot = _config.screenshots[i];
             if (_renderer && std::max(1LL, shot.first) == _frame + 1) {
                 std::string file = shot.second;
-                _renderer->requestCapture(file, [file](bool ok) {
+                _renderer->requestCapture(file, [file, written, i](bool ok) {
+                    (*written)[i] = ok;
                     if (ok) eng::log("torvane: screenshot %s", file.c_str());
                 });
             }
+        }
         director->mainLoop(static_cast<float>(dt));
         if (_window && !_rendererShowsFrames) clearWindow(_window);
         ++_frame;
@@ -210,14 +217,25 @@ int DesktopHost::run(eng::Application& app, eng::TouchScript* script) {
     if (script && script->remaining() > 0)
         eng::log("torvane: %zu scripted events were after the last frame", script->remaining());
 
-    if (_renderer && _renderer->pendingCaptures() > 0)
-        eng::log("torvane: %zu screenshots were not taken (no frame was drawn for them)",
-                 _renderer->pendingCaptures());
     // The save before the program ends, also when the window was already in
     // the background: input may have reached the game since that save.
     _inBackground = false;
     enterBackground();
     eng::log("torvane: stopped after %lld frames", _frame);
     director->setInputHook(nullptr);
-    return 0;
+
+    // A screenshot asked for and not written makes the run a failure.
+    int status = 0;
+    for (std::size_t i = 0; i < _config.screenshots.size(); ++i) {
+        if ((*written)[i]) continue;
+        const auto& shot = _config.screenshots[i];
+        const long long frame = std::max(1LL, shot.first);
+        if (frame > _frame)
+            eng::log("torvane: screenshot %s of frame %lld was not written: the run ended after %lld frames",
+                     shot.second.c_str(), frame, _frame);
+        else
+            eng::log("torvane: screenshot %s of frame %lld was not written", shot.second.c_str(), frame);
+        status = 1;
+    }
+    return status;
 }

@@ -33,7 +33,8 @@ public:
 
     // Starts `app`, runs frames until the window closes, the director is
     // asked to end or the frame limit is reached, then calls the background
-    // handler. Returns the exit status.
+    // handler. Returns the exit status: 0, or 1 when the start-up failed or
+    // a --screenshot was not written (each reported after the save).
     int run(eng::Application& app, eng::TouchScript* script);
 
 private:

@@ -1,6 +1,10 @@
 // The torvane program: the desktop stand-in for the phone app. It sets up
 // the platform services from its options and runs the application.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +24,28 @@
 #include "platform/TouchScript.h"
 #include "platform/UserDefault.h"
 
+namespace {
+
+// Whether `dir` is a directory the program can use; one that is missing is
+// made when `create` is set. Otherwise false, with the reason in `why`.
+bool usableDirectory(const std::string& dir, bool create, std::string& why) {
+    struct stat st;
+    if (::stat(dir.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return true;
+        why = "is not a directory";
+        return false;
+    }
+    if (!create) {
+        why = std::string("cannot be used: ") + std::strerror(errno);
+        return false;
+    }
+    if (eng::FileUtils::getInstance()->createDirectories(dir)) return true;
+    why = std::string("cannot be created: ") + std::strerror(errno);
+    return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     StopSignals stopSignals;  // before any other thread starts
     eng::HostConfig& config = eng::HostConfig::shared();
@@ -31,6 +57,16 @@ int main(int argc, char** argv) {
     if (config.help) {
         std::fputs(eng::hostUsage().c_str(), stdout);
         return 0;
+    }
+
+    // Directories that cannot be used stop the program before anything starts.
+    if (!config.dataDir.empty() && !usableDirectory(config.dataDir, true, error)) {
+        std::fprintf(stderr, "torvane: --data-dir %s %s\n", config.dataDir.c_str(), error.c_str());
+        return 2;
+    }
+    if (!config.assetsDir.empty() && !usableDirectory(config.assetsDir, false, error)) {
+        std::fprintf(stderr, "torvane: --assets %s %s\n", config.assetsDir.c_str(), error.c_str());
+        return 2;
     }
 
     FILE* logFile = nullptr;

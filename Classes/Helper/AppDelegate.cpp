@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "AssetNames.h"
@@ -13,6 +15,7 @@
 #include "DBManager.h"
 #include "GameRecord.h"
 #include "HomeScene.h"
+#include "SqliteHelper.h"
 #include "base/Log.h"
 #include "director/Director.h"
 #include "director/GLView.h"
@@ -30,12 +33,97 @@ void AppDelegate::initGLContextAttrs() {
     setGLContextAttrs(attrs);
 }
 
+namespace {
+
+// The files SQLite keeps beside a database while it writes it.
+const char* const kJournalSuffixes[] = {"-journal", "-wal", "-shm"};
+
+// Local date and time as YYYYMMDD-HHMMSS.
+std::string timeStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+// Moves `path` to `path`.unreadable-STAMP (with "-2", "-3"... when that name
+// is taken), never over an existing file. Returns the new path, or "" with
+// errno set.
+std::string moveAside(const std::string& path, const std::string& stamp) {
+    const std::string base = path + ".unreadable-" + stamp;
+    for (int n = 1; n < 100; ++n) {
+        const std::string aside = n == 1 ? base : base + "-" + std::to_string(n);
+        if (::link(path.c_str(), aside.c_str()) == 0) {
+            if (::unlink(path.c_str()) == 0) return aside;
+            const int error = errno;
+            ::unlink(aside.c_str());
+            errno = error;
+            return "";
+        }
+        if (errno == EEXIST) continue;
+        // No hard links on this file system: a rename onto a free name.
+        if (::access(aside.c_str(), F_OK) == 0) continue;
+        if (std::rename(path.c_str(), aside.c_str()) == 0) return aside;
+        return "";
+    }
+    errno = EEXIST;
+    return "";
+}
+
+// Moves aside the journal files beside the database `path`, logging each.
+void moveJournalsAside(const std::string& path, const std::string& stamp) {
+    for (const char* suffix : kJournalSuffixes) {
+        const std::string journal = path + suffix;
+        if (::access(journal.c_str(), F_OK) != 0) continue;
+        const std::string aside = moveAside(journal, stamp);
+        if (aside.empty())
+            eng::log("%s could not be moved aside: %s", journal.c_str(), std::strerror(errno));
+        else
+            eng::log("%s moved aside to %s", journal.c_str(), aside.c_str());
+    }
+}
+
+}  // namespace
+
 bool AppDelegate::isFileExist(const char* name) {
     if (!name) return false;
     std::string path = eng::FileUtils::getInstance()->getWritablePath() + name;
-    FILE* f = std::fopen(path.c_str(), "r");
-    if (!f) return false;
-    std::fclose(f);
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return false;
+    if (!S_ISREG(st.st_mode)) {
+        eng::log("%s is not a regular file (a FIFO, a device or a directory): not used as the database",
+                 path.c_str());
+        return false;
+    }
+    if (st.st_size == 0) {
+        eng::log("%s is empty: taken as missing", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool AppDelegate::setAsideIfUnreadable(const char* name) {
+    if (!name) return false;
+    const std::string path = eng::FileUtils::getInstance()->getWritablePath() + name;
+    std::string why;
+    const SqliteHelper::FileCheck check = SqliteHelper::checkDatabaseFile(path, why);
+    if (check == SqliteHelper::FileCheck::Busy) {
+        eng::log("%s is locked by another program; used as it is", path.c_str());
+        return false;
+    }
+    if (check == SqliteHelper::FileCheck::Readable) return false;
+    const std::string stamp = timeStamp();
+    const std::string aside = moveAside(path, stamp);
+    if (aside.empty()) {
+        eng::log("%s cannot be read as a database (%s) and cannot be moved aside (%s)",
+                 path.c_str(), why.c_str(), std::strerror(errno));
+        return true;
+    }
+    eng::log("%s cannot be read as a database (%s): moved aside to %s, a fresh copy is made",
+             path.c_str(), why.c_str(), aside.c_str());
+    moveJournalsAside(path, stamp);
     return true;
 }
 
@@ -65,11 +153,21 @@ bool AppDelegate::copyData(const char* name) {
         std::remove(part.c_str());
         return false;
     }
+    // Where no database is (or an empty file), journals left beside it
+    // belong to no file SQLite could pair them with but the copy.
+    struct stat st;
+    const bool present = ::lstat(target.c_str(), &st) == 0;
+    const bool empty = present && S_ISREG(st.st_mode) && st.st_size == 0;
+    if (!present || empty) moveJournalsAside(target, timeStamp());
     // A hard link puts the whole file in place and, unlike a rename, never
     // replaces a file that is already there.
     bool placed = ::link(part.c_str(), target.c_str()) == 0;
     int error = placed ? 0 : errno;
-    if (!placed && error != EEXIST && ::access(target.c_str(), F_OK) != 0) {
+    if (!placed && error == EEXIST && empty) {
+        // An empty file counts as missing: the copy replaces it whole.
+        placed = std::rename(part.c_str(), target.c_str()) == 0;
+        if (!placed) error = errno;
+    } else if (!placed && error != EEXIST && ::access(target.c_str(), F_OK) != 0) {
         // No hard links on this file system: a rename is the next best.
         placed = std::rename(part.c_str(), target.c_str()) == 0;
         if (!placed) error = errno;
@@ -83,8 +181,10 @@ bool AppDelegate::copyData(const char* name) {
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
-    // 1. The writable database, copied once from the assets.
-    bool haveCopy = isFileExist(res::DB_FILE_NAME) || copyData(res::DB_FILE_NAME);
+    // 1. The writable database, copied once from the assets; an empty file
+    // counts as missing, an unreadable one is moved aside and copied anew.
+    bool haveCopy = (isFileExist(res::DB_FILE_NAME) && !setAsideIfUnreadable(res::DB_FILE_NAME)) ||
+                    copyData(res::DB_FILE_NAME);
 
     // 2. Sounds (the database is not open yet; the switches play no part).
     Audio::getInstance();
@@ -99,8 +199,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     record->setAchieveNum(0);
 
     // 4. Open the database, creating missing tables. Without a copy the
-    // session runs on empty tables in memory: opening the file would create
-    // it empty, and every later start would take that for the database.
+    // session runs in memory on the shipped rows: opening the file would
+    // create it empty, and every later start would take that for the
+    // database.
     DBManager* db = DBManager::shareManager();
     if (haveCopy) {
         db->initAllDB();

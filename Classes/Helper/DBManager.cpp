@@ -1,9 +1,13 @@
 #include "DBManager.h"
 
+#include <climits>
+#include <cstdlib>
+
 #include "AssetNames.h"
 #include "GameRecord.h"
 #include "SqliteHelper.h"
 #include "Tools.h"
+#include "base/FileUtils.h"
 #include "base/Log.h"
 
 namespace {
@@ -14,6 +18,31 @@ constexpr int kAchieveCount = GameRecord::kAchieveCount;
 constexpr int kBoardRows = GameRecord::kBoardRows;
 
 std::string num(int v) { return std::to_string(v); }
+
+// The integer a decimal text stands for, read as the Parts read numbers
+// elsewhere (atoi: leading blanks, a sign, the digits up to the first other
+// character, 0 when there are none), held within the int range. Numbers that
+// come as text (board cells, a grade) go into statements only as num() of
+// this value, so no text of a cell ever reaches SQL; a canonical decimal
+// text comes out byte for byte as it went in.
+int decimal(const std::string& text) {
+    const long long v = std::strtoll(text.c_str(), nullptr, 10);
+    if (v > INT_MAX) return INT_MAX;
+    if (v < INT_MIN) return INT_MIN;
+    return static_cast<int>(v);
+}
+
+// A text for use between single quotes in a statement: each quote doubled,
+// so it cannot end the literal. Texts without a quote come out unchanged.
+std::string quoted(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        out += c;
+        if (c == '\'') out += '\'';
+    }
+    return out;
+}
 
 // Sets one cell of a row table when that row holds the column; rows beyond
 // the database's rows are empty.
@@ -98,7 +127,16 @@ void DBManager::initAllDB() {
 
 void DBManager::initMemoryDB() {
     SqliteHelper* db = SqliteHelper::shareDB();
-    db->createMemoryDb();
+    // The shipped rows, so that the screens find what they index; empty
+    // tables only when even the asset cannot be read.
+    const std::string shipped = eng::FileUtils::getInstance()->fullPathForFilename(res::DB_FILE_NAME);
+    if (!shipped.empty() && db->createMemoryDbFrom(shipped)) {
+        eng::log("in-memory database: a copy of %s", shipped.c_str());
+    } else {
+        if (shipped.empty()) eng::log("in-memory database: no shipped %s", res::DB_FILE_NAME);
+        db->createMemoryDb();
+        eng::log("in-memory database: empty tables");
+    }
     for (const TableCreation& table : kTables) db->createTable(table.sql, table.name);
 }
 
@@ -153,7 +191,7 @@ void DBManager::getAchieves() { SqliteHelper::shareDB()->getAchieves("select * f
 void DBManager::getExperience(int heroId, std::string grade) {
     SqliteHelper::shareDB()->getExperience(
         "select grade_experience from hero_upgrade where hero_id = " + num(heroId) +
-        " and hero_grade = " + grade);
+        " and hero_grade = " + num(decimal(grade)));
 }
 
 void DBManager::getOtherLightningNum() {
@@ -266,7 +304,7 @@ void DBManager::unlockHero(int heroUid) {
 void DBManager::updateEqiupment(int heroUid, std::string equipment) {
     if (!heroInRange(heroUid, "updateEqiupment")) return;
     SqliteHelper::shareDB()->updateData("update game_heros set hero_equipment = '" +
-                                        Tools::a2u(equipment.c_str()) +
+                                        quoted(Tools::a2u(equipment.c_str())) +
                                         "' where hero_uid = " + num(heroUid));
 }
 
@@ -322,7 +360,8 @@ void DBManager::updateFixedLightningNum(int n) {
 }
 
 void DBManager::updateLastLoginTime(std::string date) {
-    SqliteHelper::shareDB()->updateData("update user_info set lastlogin_date = '" + date + "'");
+    SqliteHelper::shareDB()->updateData("update user_info set lastlogin_date = '" + quoted(date) +
+                                        "'");
     GameRecord::shared()->setLastLoginDate(date);
 }
 
@@ -370,6 +409,9 @@ void DBManager::updateCardsMatrix() {
     }
     for (std::size_t i = 0; allSaved && i < board.size(); ++i) {
         const std::vector<std::string>& cells = board[i];
+        // A row with no cells pads a table that has lost rows: nothing to
+        // write for it.
+        if (cells.empty()) continue;
         if (cells.size() < 6) {
             eng::log("board save: row %d has %d cells, rolled back", static_cast<int>(i),
                      static_cast<int>(cells.size()));
@@ -377,6 +419,8 @@ void DBManager::updateCardsMatrix() {
             break;
         }
         if (!updateOneCard(cells[0], cells[1], cells[2], cells[3], cells[4], cells[5])) {
+            eng::log("board save: the cell of column %d, row %d was not written, rolled back",
+                     decimal(cells[1]), decimal(cells[2]));
             allSaved = false;
         }
     }
@@ -387,9 +431,11 @@ void DBManager::updateCardsMatrix() {
 bool DBManager::updateOneCard(std::string uid, std::string column, std::string row,
                               std::string type, std::string number, std::string boxType) {
     (void)uid;
-    std::string sql = "update cards_matrix set card_type = " + type + ",card_number = " + number +
-                      ",card_box_type = " + boxType + " where card_column = " + column +
-                      " and card_row = " + row;
+    std::string sql = "update cards_matrix set card_type = " + num(decimal(type)) +
+                      ",card_number = " + num(decimal(number)) +
+                      ",card_box_type = " + num(decimal(boxType)) +
+                      " where card_column = " + num(decimal(column)) +
+                      " and card_row = " + num(decimal(row));
     eng::log("*********sql = %s ***********", sql.c_str());
     return SqliteHelper::shareDB()->updateData(sql);
 }

@@ -14,8 +14,9 @@ public:
     // that are missing.
     void initAllDB();
     // The same tables in a private in-memory database, for a start whose
-    // writable copy could not be made: the session runs on empty tables and
-    // no file is created, so the next start copies again.
+    // writable copy could not be made: loaded from the shipped database
+    // asset (empty tables when that cannot be read either); no file is
+    // created, so the next start copies again.
     void initMemoryDB();
 
     // Every table and user value into GameRecord: the eighteen reads below,
@@ -30,6 +31,7 @@ public:
     void getUnlock_mode();
     void getAchieveNum();
     void getAchieves();
+    // The grade text goes into the query as the "%d" text of its integer value.
     void getExperience(int heroId, std::string grade);
     void getOtherLightningNum();
     void getFixedLightningNum();
@@ -64,7 +66,9 @@ public:
     // Achievements; a uid outside 1..35 is logged and skipped.
     void updateAchieves(int uid);
 
-    // Knives and user values; each also sets the GameRecord value.
+    // Knives and user values; each also sets the GameRecord value. The date
+    // (like the equipment text above) goes between quotes with any quote in
+    // it doubled.
     void updateOtherLightningNum(int n);
     void updateFixedLightningNum(int n);
     void updateLastLoginTime(std::string date);
@@ -76,12 +80,14 @@ public:
     void updateNowLevelScore(int n);
     void updateNowLevelTurn(int n);
 
-    // Saves the 56 rows of GameRecord's board in one transaction; when any
+    // Saves the 56 rows of GameRecord's board in one transaction; rows with
+    // no cells (the padding of a table that lost rows) are skipped. When any
     // cell fails the whole save is rolled back, so the stored board is
     // always one whole board.
     void updateCardsMatrix();
-    // Logs and runs the update of one cell; uid is not used. True when the
-    // statement succeeded.
+    // Logs and runs the update of one cell; uid is not used. Each cell goes
+    // into the statement as the "%d" text of its integer value (as atoi
+    // reads it), never as it stands. True when the statement succeeded.
     bool updateOneCard(std::string uid, std::string column, std::string row, std::string type,
                        std::string number, std::string boxType);
 

@@ -1,6 +1,7 @@
 #include "SqliteHelper.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +36,10 @@ int SqliteHelper::exec(const std::string& sql, RowCallback cb, void* arg) {
         sqlite3_free(m_errmsg);
         m_errmsg = nullptr;
     }
+    if (!m_db) {
+        m_errmsg = sqlite3_mprintf("no database is open");
+        return SQLITE_MISUSE;
+    }
     return sqlite3_exec(m_db, sql.c_str(), cb, arg, &m_errmsg);
 }
 
@@ -51,16 +56,88 @@ bool SqliteHelper::open(const std::string& path) {
                  m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(m_result));
         return false;
     }
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     return true;
 }
 
 bool SqliteHelper::createDb(const char* name) {
     std::string path = eng::FileUtils::getInstance()->getWritablePath() + (name ? name : "");
     eng::log("%s", path.c_str());
+    // Opening a FIFO or a device would block or read what is no database.
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (m_errmsg) sqlite3_free(m_errmsg);
+        m_errmsg = nullptr;
+        if (m_db) sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        m_result = SQLITE_CANTOPEN;
+        eng::log("open db failed ,error :%d ,cause: %s ", m_result,
+                 "not a regular file (a FIFO, a device or a directory)");
+        return false;
+    }
     return open(path);
 }
 
 bool SqliteHelper::createMemoryDb() { return open(":memory:"); }
+
+bool SqliteHelper::createMemoryDbFrom(const std::string& source) {
+    if (!open(":memory:")) return false;
+    sqlite3* from = nullptr;
+    int code = sqlite3_open_v2(source.c_str(), &from, SQLITE_OPEN_READONLY, nullptr);
+    if (code == SQLITE_OK) {
+        sqlite3_backup* backup = sqlite3_backup_init(m_db, "main", from, "main");
+        if (backup) {
+            sqlite3_backup_step(backup, -1);
+            code = sqlite3_backup_finish(backup);
+        } else {
+            code = sqlite3_errcode(m_db);
+        }
+    }
+    if (code != SQLITE_OK) {
+        eng::log("in-memory database: %s could not be loaded (%s)", source.c_str(), sqlite3_errstr(code));
+        if (from) sqlite3_close_v2(from);
+        open(":memory:");  // empty again, whatever a failed copy left
+        return false;
+    }
+    sqlite3_close_v2(from);
+    return true;
+}
+
+SqliteHelper::FileCheck SqliteHelper::checkDatabaseFile(const std::string& path, std::string& why) {
+    why.clear();
+    sqlite3* db = nullptr;
+    // Read-write, not create: a hot journal left by a killed save must be
+    // rolled back, which a read-only connection refuses to do.
+    int code = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    std::string result;
+    if (code == SQLITE_OK) {
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        sqlite3_stmt* stmt = nullptr;
+        code = sqlite3_prepare_v2(db, "pragma quick_check", -1, &stmt, nullptr);
+        if (code == SQLITE_OK) {
+            code = sqlite3_step(stmt);
+            if (code == SQLITE_ROW) {
+                const unsigned char* text = sqlite3_column_text(stmt, 0);
+                result = text ? reinterpret_cast<const char*>(text) : "";
+                code = SQLITE_OK;
+            }
+        }
+        if (code != SQLITE_OK) code = stmt ? sqlite3_reset(stmt) : sqlite3_errcode(db);
+        if (code != SQLITE_OK) why = sqlite3_errmsg(db);
+        sqlite3_finalize(stmt);
+    } else {
+        why = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    }
+    if (db) sqlite3_close_v2(db);
+    const int primary = code & 0xFF;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return FileCheck::Busy;
+    if (code != SQLITE_OK) return FileCheck::Unreadable;
+    if (result != "ok") {
+        why = "quick_check: " + result;
+        return FileCheck::Unreadable;
+    }
+    return FileCheck::Readable;
+}
 
 int SqliteHelper::isExisted(void* arg, int count, char** values, char**) {
     bool* flag = static_cast<bool*>(arg);
@@ -70,7 +147,9 @@ int SqliteHelper::isExisted(void* arg, int count, char** values, char**) {
 
 bool SqliteHelper::isTableExisted(std::string name) {
     bool existed = false;
-    exec("select count(type) from sqlite_master where type='table' and name='" + name + "'",
+    std::string quotedName;
+    for (char c : name) quotedName += c == '\'' ? std::string("''") : std::string(1, c);
+    exec("select count(type) from sqlite_master where type='table' and name='" + quotedName + "'",
          &SqliteHelper::isExisted, &existed);
     return existed;
 }
@@ -186,6 +265,10 @@ bool SqliteHelper::getNowLevelTurn(std::string sql) {
 // --- row loaders -----------------------------------------------------------
 
 bool SqliteHelper::loadRows(const std::string& sql, std::size_t rowCount, RowTable& target) {
+    if (!m_db) {
+        m_result = SQLITE_MISUSE;
+        return false;
+    }
     sqlite3_stmt* stmt = nullptr;
     m_result = sqlite3_prepare(m_db, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr);
     if (m_result != SQLITE_OK) {
@@ -261,7 +344,7 @@ int SqliteHelper::endTransaction(int r) {
             eng::log(gbk::LOG_COMMIT_FAILED, code, errorText());
             // A commit that failed (a busy file, say) leaves the transaction
             // open; end it so later statements do not join it.
-            if (!sqlite3_get_autocommit(m_db)) exec("rollback transaction", nullptr, nullptr);
+            if (m_db && !sqlite3_get_autocommit(m_db)) exec("rollback transaction", nullptr, nullptr);
         }
     } else {
         code = exec("rollback transaction", nullptr, nullptr);

@@ -11,15 +11,36 @@ struct sqlite3;
 
 class SqliteHelper {
 public:
+    // How long a statement waits for another connection's lock (a player's
+    // sqlite3, a backup tool) before it fails with "database is locked".
+    static constexpr int kBusyTimeoutMs = 2000;
+
     static SqliteHelper* shareDB();
 
     // Opens the writable directory's `name` (created empty when missing).
     // A connection already open is closed first, so a later call switches
-    // files; the game opens one file once.
+    // files; the game opens one file once. A path that holds anything but a
+    // regular file (a FIFO, a device, a directory) is not opened: the
+    // failure is logged, no connection is left and every later statement
+    // fails and logs.
     bool createDb(const char* name);
     // Opens a private, empty in-memory database instead (closing an open
     // connection first): for a session that must leave no file behind.
     bool createMemoryDb();
+    // Opens a private in-memory database holding a copy of the database file
+    // `source` (opened read-only, copied with SQLite's backup API). When the
+    // file cannot be read the failure is logged, the in-memory database is
+    // left open and empty, and false is returned.
+    bool createMemoryDbFrom(const std::string& source);
+
+    // What the regular file at `path` holds, looked at on a connection of
+    // its own that is closed again (a hot journal beside it is rolled back
+    // as on any open): Readable when SQLite reads it as a database and
+    // "pragma quick_check" finds it sound; Busy when another connection
+    // keeps it locked beyond the busy timeout, so nothing can be told;
+    // Unreadable otherwise, with SQLite's reason in `why`.
+    enum class FileCheck { Readable, Busy, Unreadable };
+    static FileCheck checkDatabaseFile(const std::string& path, std::string& why);
 
     // Creates the table unless it exists; true only when it was created.
     bool createTable(std::string sql, std::string name);

@@ -46,22 +46,6 @@ std::size_t utf8Length(unsigned char c) {
     return 0;
 }
 
-// True when the whole text is well-formed UTF-8. The screens pass lineFeed
-// both GBK texts (database cells, literals) and UTF-8 ones (dialog messages
-// already converted); a GBK text of more than a few characters practically
-// never forms valid UTF-8.
-bool isUtf8(const std::string& text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t n = utf8Length(static_cast<unsigned char>(text[i]));
-        if (n == 0 || i + n > text.size()) return false;
-        for (std::size_t k = 1; k < n; ++k) {
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-        }
-        i += n;
-    }
-    return true;
-}
-
 }  // namespace
 
 int Tools::code_convert(char* from_charset, char* to_charset, char* in, unsigned in_len, char* out,
@@ -85,19 +69,30 @@ std::string Tools::u2a(const char* text) { return convertText("utf-8", "gbk", te
 
 std::string Tools::a2u(const char* text) { return convertText("gbk", "utf-8", text); }
 
-std::string Tools::lineFeed(std::string text, int width) {
+namespace {
+
+enum class Encoding { Gbk, Utf8 };
+
+// Byte length of the character at `i`: a GBK lead byte with its trail byte,
+// or a whole UTF-8 sequence; any other byte alone.
+std::size_t characterLength(const std::string& text, std::size_t i, Encoding encoding) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const std::size_t left = text.size() - i;
+    if (encoding == Encoding::Gbk) return (isGbkLead(c) && left > 1) ? 2 : 1;
+    const std::size_t n = utf8Length(c);
+    if (n == 0 || n > left) return 1;
+    for (std::size_t k = 1; k < n; ++k) {
+        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 1;
+    }
+    return n;
+}
+
+// Shared body of lineFeed and lineFeedUtf8.
+std::string cutLines(const std::string& text, int width, Encoding encoding) {
     eng::log("%d", static_cast<int>(text.size()));
     if (width <= 0) return text;
     const std::size_t len = text.size();
     const std::size_t w = static_cast<std::size_t>(width);
-    const bool utf8 = isUtf8(text);
-    // Byte length of the character at i: a UTF-8 sequence, or a GBK lead
-    // byte with its trail byte.
-    auto charLength = [&](std::size_t i) -> std::size_t {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (utf8) return utf8Length(c);
-        return (isGbkLead(c) && i + 1 < len) ? 2 : 1;
-    };
     // While a full width is left, a piece that fits it and "\n"; then the rest.
     std::string result;
     std::size_t pos = 0;
@@ -106,7 +101,7 @@ std::string Tools::lineFeed(std::string text, int width) {
         // one character, so a width of 1 still moves on.
         std::size_t end = pos;
         while (end < len) {
-            const std::size_t step = charLength(end);
+            const std::size_t step = characterLength(text, end, encoding);
             if (end - pos + step > w) {
                 if (end == pos) end += step;
                 break;
@@ -119,6 +114,14 @@ std::string Tools::lineFeed(std::string text, int width) {
     }
     result.append(text, pos, std::string::npos);
     return result;
+}
+
+}  // namespace
+
+std::string Tools::lineFeed(std::string text, int width) { return cutLines(text, width, Encoding::Gbk); }
+
+std::string Tools::lineFeedUtf8(std::string text, int width) {
+    return cutLines(text, width, Encoding::Utf8);
 }
 
 std::string Tools::getcurrTime() {

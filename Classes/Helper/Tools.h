@@ -19,13 +19,17 @@ public:
     static std::string u2a(const char* text);
     static std::string a2u(const char* text);
 
-    // Cuts the text into pieces of at most `width` bytes joined by "\n". A
-    // character is never split: a piece ends before a character that would
-    // straddle the width (UTF-8 sequences when the text is valid UTF-8,
-    // otherwise GBK double-byte characters). A text whose length is a
-    // multiple of the width ends with "\n" (an empty last piece). A width of
-    // 0 or less returns the text unchanged.
+    // Cuts a GBK text into pieces of at most `width` bytes joined by "\n". A
+    // character is never split: a piece ends before a double-byte character
+    // (a lead byte 0x81..0xFE and the byte after it) that would straddle the
+    // width. A text whose length is a multiple of the width ends with "\n"
+    // (an empty last piece). A width of 0 or less returns the text unchanged.
+    // This is the call of the Parts, which pass GBK texts.
     static std::string lineFeed(std::string text, int width);
+    // The same for a UTF-8 text (a display text already converted, a text of
+    // the text table): a piece never ends inside a UTF-8 sequence. A byte
+    // that is not part of a well-formed sequence counts as one character.
+    static std::string lineFeedUtf8(std::string text, int width);
 
     // Today's local date as "%d%02d%02d" (year, month, day).
     static std::string getcurrTime();

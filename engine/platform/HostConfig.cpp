@@ -142,7 +142,7 @@ std::string hostUsage() {
            "                           (default $XDG_DATA_HOME/torvane, ~/.local/share/torvane)\n"
            "  --assets DIR             read assets from DIR (default: the build's Resources)\n"
            "  --headless               run without a window on a fixed 1/60 s step\n"
-           "  --frames N               exit with status 0 after N frames\n"
+           "  --frames N               exit after N frames\n"
            "  --touch-script FILE      play input from FILE, lines of\n"
            "                             FRAME down X Y | FRAME move X Y | FRAME up X Y | FRAME key CODE\n"
            "                           in design coordinates (1080 x 1920, origin bottom-left)\n"

@@ -1,10 +1,14 @@
 #include "platform/TouchScript.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 #include "base/Log.h"
@@ -56,6 +60,29 @@ bool parseFrame(const std::string& text, long long& out) {
     return *end == '\0' && errno != ERANGE;
 }
 
+// A token as error messages show it, between quotes: at most
+// kShownTokenCharacters characters (a UTF-8 sequence counts as one), bytes
+// below 0x20 and 0x7F written as \xNN, and "..." when it was cut.
+std::string shown(const std::string& token) {
+    std::string out = "\"";
+    std::size_t characters = 0;
+    std::size_t i = 0;
+    for (; i < token.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(token[i]);
+        const bool continuation = (c & 0xC0) == 0x80;
+        if (!continuation && characters++ == TouchScript::kShownTokenCharacters) break;
+        if (c < 0x20 || c == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (i < token.size()) out += "...";
+    return out + "\"";
+}
+
 bool parseCoordinate(const std::string& text, float& out) {
     if (text.empty()) return false;
     char* end = nullptr;
@@ -69,24 +96,29 @@ bool parseCoordinate(const std::string& text, float& out) {
 
 bool TouchScript::parse(const std::string& text, std::string& error, int& errorLine) {
     std::vector<ScriptedInput> events;
-    std::istringstream in(text);
-    std::string line;
     int number = 0;
-    while (std::getline(in, line)) {
+    // Lines as std::getline gives them, without copying the whole text.
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
         ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::istringstream words(line);
-        std::vector<std::string> w;
-        for (std::string word; words >> word;) w.push_back(word);
-        if (w.empty() || w[0][0] == '#') continue;
         auto fail = [&](const std::string& what) {
             error = what;
             errorLine = number;
             return false;
         };
+        // A NUL would end the numbers early and pass what follows it.
+        if (line.find('\0') != std::string::npos) return fail("the line holds a NUL byte");
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string word; words >> word;) w.push_back(word);
+        if (w.empty() || w[0][0] == '#') continue;
         ScriptedInput e;
         e.line = number;
-        if (!parseFrame(w[0], e.frame)) return fail("\"" + w[0] + "\" is not a frame number");
+        if (!parseFrame(w[0], e.frame)) return fail(shown(w[0]) + " is not a frame number");
         if (w.size() < 2) return fail("an event is missing after the frame number");
         const std::string& kind = w[1];
         if (kind == "down" || kind == "move" || kind == "up") {
@@ -94,15 +126,15 @@ bool TouchScript::parse(const std::string& text, std::string& error, int& errorL
                      : kind == "move" ? ScriptedInput::Kind::Move
                                       : ScriptedInput::Kind::Up;
             if (w.size() != 4) return fail("\"" + kind + "\" needs X and Y");
-            if (!parseCoordinate(w[2], e.location.x)) return fail("\"" + w[2] + "\" is not a coordinate");
-            if (!parseCoordinate(w[3], e.location.y)) return fail("\"" + w[3] + "\" is not a coordinate");
+            if (!parseCoordinate(w[2], e.location.x)) return fail(shown(w[2]) + " is not a coordinate");
+            if (!parseCoordinate(w[3], e.location.y)) return fail(shown(w[3]) + " is not a coordinate");
         } else if (kind == "key") {
             e.kind = ScriptedInput::Kind::Key;
             if (w.size() != 3) return fail("\"key\" needs one key name");
             e.key = keyCodeFromName(w[2]);
-            if (e.key == KeyCode::KEY_NONE) return fail("\"" + w[2] + "\" is not a key name");
+            if (e.key == KeyCode::KEY_NONE) return fail(shown(w[2]) + " is not a key name");
         } else {
-            return fail("\"" + kind + "\" is not down, move, up or key");
+            return fail(shown(kind) + " is not down, move, up or key");
         }
         events.push_back(e);
     }
@@ -114,13 +146,40 @@ bool TouchScript::parse(const std::string& text, std::string& error, int& errorL
 }
 
 bool TouchScript::load(const std::string& path, std::string& error, int& errorLine) {
-    std::vector<unsigned char> data;
-    if (!FileUtils::getInstance()->getDataFromFile(path, data)) {
+    errorLine = 0;
+    const std::string full = FileUtils::getInstance()->fullPathForFilename(path);
+    FILE* f = full.empty() ? nullptr : std::fopen(full.c_str(), "rb");
+    if (!f) {
         error = "cannot read " + path;
-        errorLine = 0;
         return false;
     }
-    return parse(std::string(data.begin(), data.end()), error, errorLine);
+    // The size is looked at before anything is read, and the read stops
+    // past the limit should the file grow meanwhile.
+    struct stat st;
+    std::string text;
+    bool tooLarge = ::fstat(::fileno(f), &st) == 0 && st.st_size > static_cast<off_t>(kMaxBytes);
+    if (!tooLarge) {
+        text.reserve(static_cast<std::size_t>(st.st_size));
+        char buffer[65536];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) {
+            text.append(buffer, n);
+            if (text.size() > kMaxBytes) {
+                tooLarge = true;
+                break;
+            }
+        }
+    }
+    const bool readError = std::ferror(f) != 0;
+    std::fclose(f);
+    if (tooLarge) {
+        error = path + " is larger than " + std::to_string(kMaxBytes >> 20) + " MiB";
+        return false;
+    }
+    if (readError) {
+        error = "cannot read " + path;
+        return false;
+    }
+    return parse(text, error, errorLine);
 }
 
 void TouchScript::play(long long frame, EventDispatcher* dispatcher) {

@@ -4,7 +4,8 @@
 // bottom-left); CODE is a key name: back, menu, escape, enter, space,
 // backspace, tab, left, right, up, down, 0-9, a-z, f1-f12 (any case, an
 // optional "KEY_" prefix allowed). Blank lines and lines starting with '#'
-// are skipped. A key event is a press followed by a release.
+// are skipped. A key event is a press followed by a release. Files over
+// 64 MiB are refused.
 #pragma once
 
 #include <string>
@@ -31,10 +32,19 @@ KeyCode keyCodeFromName(const std::string& name);
 
 class TouchScript {
 public:
+    // The largest script file read: 64 MiB.
+    static constexpr std::size_t kMaxBytes = std::size_t(64) << 20;
+    // Error messages show at most this many characters of a token.
+    static constexpr std::size_t kShownTokenCharacters = 40;
+
     // On a malformed line returns false, with `errorLine` its number (from
-    // 1) and `error` what is wrong; nothing is kept then.
+    // 1) and `error` what is wrong; nothing is kept then. A line holding a
+    // NUL byte is malformed. The token a message names is shown cut to
+    // kShownTokenCharacters characters, with bytes below 0x20 and 0x7F
+    // written as \xNN.
     bool parse(const std::string& text, std::string& error, int& errorLine);
-    // Reads and parses a file; `errorLine` is 0 when the file can't be read.
+    // Reads and parses a file; `errorLine` is 0 when the file can't be read
+    // or is larger than kMaxBytes (refused before it is read).
     bool load(const std::string& path, std::string& error, int& errorLine);
 
     // Events ordered by frame, file order within a frame.

@@ -65,15 +65,16 @@ TEST(AssetNames, TableHoldsTheNamedPaths) {
     EXPECT_STREQ(frame, "help/helpTip3.png");
 }
 
+// A build without its generated pictures is broken: these fail, never skip.
 TEST(AssetNames, EveryEntryIsInTheGeneratedTree) {
-    if (!anyPicture()) GTEST_SKIP() << "no pictures generated in " << kResources << " yet";
+    ASSERT_TRUE(anyPicture()) << "no pictures generated in " << kResources;
     for (const std::string& path : expandedTable()) {
         EXPECT_TRUE(fs::is_regular_file(kResources + "/" + path)) << path;
     }
 }
 
 TEST(AssetNames, DatabasePicturesAreInTheGeneratedTree) {
-    if (!anyPicture()) GTEST_SKIP() << "no pictures generated in " << kResources << " yet";
+    ASSERT_TRUE(anyPicture()) << "no pictures generated in " << kResources;
     std::ifstream in(std::string(TORVANE_SOURCE_DIR) + "/Resources/assets/manifest-db.txt");
     ASSERT_TRUE(in);
     int count = 0;

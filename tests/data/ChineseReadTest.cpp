@@ -72,6 +72,9 @@ TEST(ChineseRead, EveryKeyTheCodeUsesIsInTheShippedTable) {
         }
     }
     RecordProperty("keys_in_code", found);
+    // Finding none means the scan looks in the wrong place or the calls
+    // changed their form: the test would pass without testing anything.
+    EXPECT_GT(found, 0) << "no ChineseWord call with a literal key under Classes/";
 }
 
 TEST(ChineseRead, MissingKeyGivesEmptyTextAndIsLogged) {

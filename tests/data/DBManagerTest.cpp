@@ -86,9 +86,99 @@ TEST_F(DBManagerTest, ExperiencePerGrade) {
     m->getExperience(1, "20");  // no such grade: unchanged
     EXPECT_EQ(r->getExperience(), 30);
     eng::LogCapture log;
-    m->getExperience(1, "grade");  // not a number: the query fails
+    m->getExperience(1, "grade");  // not a number: grade 0, which has no row
     EXPECT_EQ(r->getExperience(), 30);
-    EXPECT_TRUE(log.contains("get failed,error :1,cause :no such column: grade"));
+    EXPECT_FALSE(log.contains("failed"));
+}
+
+namespace {
+
+// Row counts of every table of the shipped file.
+std::string tableCounts(Sql& sql) {
+    std::string out;
+    for (const char* t : {"game_levels", "game_heros", "hero_upgrade", "unlock_hero", "achievement",
+                          "hero_war", "lightning", "user_info", "cards_matrix"})
+        out += std::string(t) + "=" + sql.value(std::string("select count(*) from ") + t) + " ";
+    return out;
+}
+
+// The row counts, the user_info row and the knife counts.
+std::string tablesAndUser(Sql& sql) {
+    std::string out = tableCounts(sql);
+    for (const auto& row : sql.rows("select * from user_info"))
+        for (const auto& cell : row) out += cell + ",";
+    return out + sql.value("select group_concat(other_lightning) from lightning");
+}
+
+}  // namespace
+
+// Texts held where numbers belong never run as SQL: each goes into the
+// statement as the integer atoi reads from it.
+TEST_F(DBManagerTest, HostileBoardCellsAndGradeTextsNeverRunAsSql) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* value;  // what the save stores
+    } cases[] = {
+        {"drop", "0 where 0; drop table user_info; --", "0"},
+        {"update of another table", "5; update lightning set other_lightning = 999", "5"},
+        {"quote", "3' or '1'='1", "3"},
+        {"huge number", "99999999999999999999", "2147483647"},
+        {"huge negative", "-99999999999999999999", "-2147483648"},
+        {"empty", "", "0"},
+        {"blanks and sign", "  -7 ", "-7"},
+    };
+    Sql sql(dbPath());
+    const std::string intact = tablesAndUser(sql);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Board: the text in the number cell of cell (3, 2), then in every
+        // value cell of the row after it.
+        m->getCardsMatrix();
+        RowTable& board = GameRecord::shared()->cardsMatrix;
+        board[19][4] = c.text;
+        for (std::size_t k = 3; k <= 5; ++k) board[20][k] = c.text;
+        eng::LogCapture log;
+        m->updateCardsMatrix();
+        EXPECT_FALSE(log.contains("failed"));
+        EXPECT_TRUE(log.contains(std::string("card_number = ") + c.value + ",card_box_type = " +
+                                 board[19][5] + " where card_column = 3 and card_row = 2 "));
+        EXPECT_EQ(sql.value("select card_number from cards_matrix where card_column = 3 and card_row = 2"),
+                  c.value);
+        EXPECT_EQ(sql.rows("select card_type, card_number, card_box_type from cards_matrix where "
+                           "card_column = 4 and card_row = 2"),
+                  (std::vector<std::vector<std::string>>{{c.value, c.value, c.value}}));
+        EXPECT_EQ(tablesAndUser(sql), intact);
+
+        // Grade: the experience of that grade, unchanged when it has none.
+        const std::string experience = sql.value(
+            std::string("select grade_experience from hero_upgrade where hero_id = 1 and hero_grade = ") + c.value);
+        GameRecord::shared()->setExperience(-1);
+        m->getExperience(1, c.text);
+        EXPECT_EQ(GameRecord::shared()->getExperience(), experience == "<none>" ? -1 : std::stoi(experience));
+        EXPECT_EQ(tablesAndUser(sql), intact);
+    }
+    // The canonical texts come through unchanged.
+    m->getExperience(1, "2");
+    EXPECT_EQ(GameRecord::shared()->getExperience(), 45);
+}
+
+// The quoted texts are the game's own, but a quote in them cannot end the
+// literal.
+TEST_F(DBManagerTest, QuotesInTheDateAndEquipmentTextsStayInTheirLiterals) {
+    Sql sql(dbPath());
+    const std::string intact = tableCounts(sql);
+    const std::string date = "2024'; drop table user_info; --";
+    eng::LogCapture log;
+    m->updateLastLoginTime(date);
+    EXPECT_EQ(sql.value("select lastlogin_date from user_info"), date);
+    EXPECT_EQ(GameRecord::shared()->getLastLoginDate(), date);
+    m->updateEqiupment(2, std::string(gbk::TONG) + "' where 0; delete from game_heros; --");
+    EXPECT_EQ(sql.value("select hero_equipment from game_heros where hero_uid = 2"),
+              "铜' where 0; delete from game_heros; --");
+    EXPECT_FALSE(log.contains("failed"));
+    EXPECT_EQ(tableCounts(sql), intact);
+    EXPECT_EQ(sql.value("select count(*) from game_heros where hero_equipment like '铜''%'"), "1");
 }
 
 TEST_F(DBManagerTest, WinningLevels) {
@@ -295,20 +385,44 @@ TEST_F(DBManagerTest, BoardSaveRollsBackWhenACellFails) {
     m->getCardsMatrix();
     RowTable& board = GameRecord::shared()->cardsMatrix;
     for (auto& row : board) row[4] = "500";
-    board[40][3] = "oops";  // makes its statement fail
+    // The update of cell (5, 4) fails.
+    sql.exec("create trigger refuse before update on cards_matrix when old.card_column = 5 and "
+             "old.card_row = 4 begin select raise(abort, 'refused'); end");
 
     eng::LogCapture log;
     m->updateCardsMatrix();
-    EXPECT_TRUE(log.contains("update failed,error :1,cause :no such column: oops"));
+    EXPECT_TRUE(log.contains("update failed,error :19,cause :refused"));
+    EXPECT_TRUE(log.contains("board save: the cell of column 5, row 4 was not written, rolled back"));
     EXPECT_EQ(sql.rows("select * from cards_matrix order by card_uid"), before);
+    sql.exec("drop trigger refuse");
 
-    // A board with a missing row is not saved either.
+    // A row cut short, or a board short of a row, is not saved either.
     m->getCardsMatrix();
     for (auto& row : board) row[4] = "600";
-    board[10].clear();
+    board[10].resize(3);
     m->updateCardsMatrix();
     EXPECT_EQ(sql.rows("select * from cards_matrix order by card_uid"), before);
+    m->getCardsMatrix();
+    for (auto& row : board) row[4] = "600";
     board.pop_back();
     m->updateCardsMatrix();
     EXPECT_EQ(sql.rows("select * from cards_matrix order by card_uid"), before);
+}
+
+TEST_F(DBManagerTest, BoardWithLostRowsSavesTheRest) {
+    Sql sql(dbPath());
+    sql.exec("delete from cards_matrix where card_uid in (1, 20, 56)");
+    m->getCardsMatrix();
+    RowTable& board = GameRecord::shared()->cardsMatrix;
+    ASSERT_EQ(board.size(), 56u);
+    EXPECT_TRUE(board[53].empty() && board[54].empty() && board[55].empty());  // the padding
+    for (auto& row : board)
+        if (!row.empty()) row[4] = "700";
+
+    eng::LogCapture log;
+    m->updateCardsMatrix();
+    EXPECT_EQ(count(log, "*********sql = "), 53);
+    EXPECT_FALSE(log.contains("rolled back"));
+    EXPECT_EQ(sql.rows("select count(*), min(card_number), max(card_number) from cards_matrix"),
+              (std::vector<std::vector<std::string>>{{"53", "700", "700"}}));
 }

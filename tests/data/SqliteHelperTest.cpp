@@ -1,6 +1,14 @@
 // The SQLite wrapper on real files: table creation, one-value queries, row
 // loaders and transactions.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <iterator>
+#include <thread>
 
 #include "DataTestSupport.h"
 #include "GbkText.h"
@@ -191,4 +199,105 @@ TEST_F(SqliteHelperTest, FailedOpenIsLogged) {
     EXPECT_TRUE(log.contains("open db failed ,error :14 ,cause: unable to open database file "));
     // Later statements fail and log; nothing crashes.
     EXPECT_FALSE(db()->updateData("update t set a = 1"));
+}
+
+TEST_F(SqliteHelperTest, AnythingButARegularFileIsNotOpened) {
+    ASSERT_EQ(::mkfifo((dir + "/fifo.db").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir + "/dir.db");
+    for (const char* name : {"fifo.db", "dir.db"}) {
+        SCOPED_TRACE(name);
+        eng::LogCapture log;
+        EXPECT_FALSE(db()->createDb(name));  // returns: the FIFO is never opened
+        EXPECT_TRUE(log.contains("open db failed ,error :14 ,cause: not a regular file"));
+        EXPECT_FALSE(db()->updateData("update t set a = 1"));
+        EXPECT_TRUE(log.contains("update failed,error :21,cause :no database is open"));
+        EXPECT_FALSE(db()->getAllHeros("select * from t"));
+        EXPECT_NE(db()->endTransaction(db()->beginTransaction()), 0);
+    }
+}
+
+TEST_F(SqliteHelperTest, FileCheckTellsSoundFilesFromUnreadableAndLockedOnes) {
+    using Check = SqliteHelper::FileCheck;
+    const std::string shipped = datatest::shippedDatabase();
+    std::string bytes;
+    {
+        std::ifstream in(shipped, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string path = dir + "/check.db";
+    auto write = [&](const std::string& data) { std::ofstream(path, std::ios::binary | std::ios::trunc) << data; };
+    std::string randomBytes(4096, '\0');
+    for (std::size_t i = 0; i < randomBytes.size(); ++i) randomBytes[i] = static_cast<char>((i * 7919 + 13) % 251);
+    std::string damaged = bytes;
+    for (std::size_t i = 4096; i < 12288; ++i) damaged[i] = static_cast<char>(0x5A);  // the pages after the first
+    const struct {
+        const char* name;
+        std::string data;
+        Check expected;
+    } cases[] = {
+        {"the shipped file", bytes, Check::Readable},
+        {"empty (an empty database)", "", Check::Readable},
+        {"random bytes", randomBytes, Check::Unreadable},
+        {"text", "the player's notes\n", Check::Unreadable},
+        {"damaged pages", damaged, Check::Unreadable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(c.data);
+        std::string why;
+        EXPECT_EQ(SqliteHelper::checkDatabaseFile(path, why), c.expected) << why;
+        EXPECT_EQ(why.empty(), c.expected == Check::Readable) << why;
+    }
+
+    // Locked by another program beyond the busy timeout: nothing can be told.
+    write(bytes);
+    Sql other(path);
+    other.exec("begin exclusive");
+    std::string why;
+    EXPECT_EQ(SqliteHelper::checkDatabaseFile(path, why), Check::Busy);
+    other.exec("rollback");
+}
+
+TEST_F(SqliteHelperTest, InMemoryCopyOfADatabaseFile) {
+    GameRecord* r = GameRecord::shared();
+    ASSERT_TRUE(db()->createMemoryDbFrom(datatest::shippedDatabase()));
+    ASSERT_TRUE(db()->getAllLevels("select * from game_levels"));
+    EXPECT_FALSE(r->allLevels[52].empty());
+    EXPECT_TRUE(db()->updateData("update user_info set higher_score = 5"));  // writable, in memory
+    EXPECT_EQ(Sql(datatest::shippedDatabase()).value("select higher_score from user_info"), "0");
+
+    std::ofstream(dir + "/junk.db") << "not a database at all, not even close";
+    eng::LogCapture log;
+    EXPECT_FALSE(db()->createMemoryDbFrom(dir + "/junk.db"));
+    EXPECT_TRUE(log.contains("could not be loaded (file is not a database)")) << ::testing::PrintToString(log.lines());
+    EXPECT_FALSE(db()->isTableExisted("game_levels"));  // empty, and open
+    EXPECT_TRUE(db()->createTable("create table t (a integer)", "t"));
+}
+
+// Another reader holding the file (the player's sqlite3, a backup tool) no
+// longer makes the writes fail at once.
+TEST_F(SqliteHelperTest, WritesWaitForAReaderThatHoldsTheFileForASecond) {
+    std::filesystem::copy_file(datatest::shippedDatabase(), dbPath(),
+                               std::filesystem::copy_options::overwrite_existing);
+    DBManager::shareManager()->initAllDB();
+    DBManager::shareManager()->getCardsMatrix();
+    for (auto& row : GameRecord::shared()->cardsMatrix) row[4] = "321";
+
+    std::promise<void> reading;
+    std::thread reader([&] {
+        Sql other(dbPath());
+        other.exec("begin");
+        other.value("select count(*) from cards_matrix");  // holds the shared lock
+        reading.set_value();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        other.exec("commit");
+    });
+    reading.get_future().wait();
+    eng::LogCapture log;
+    DBManager::shareManager()->updateNowLevelTurn(9);
+    DBManager::shareManager()->updateCardsMatrix();
+    reader.join();
+    EXPECT_FALSE(log.contains("failed")) << ::testing::PrintToString(log.lines());
+    EXPECT_EQ(Sql(dbPath()).value("select now_level_turn from user_info"), "9");
+    EXPECT_EQ(Sql(dbPath()).value("select group_concat(distinct card_number) from cards_matrix"), "321");
 }

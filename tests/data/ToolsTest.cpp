@@ -38,35 +38,48 @@ TEST(Tools, CodeConvertReportsFailureAndKeepsConvertedBytes) {
     EXPECT_EQ(Tools::code_convert(from, to, wide, 6, tooSmall, sizeof tooSmall), -1);
 }
 
-TEST(Tools, LineFeedCutsByBytesOnCharacterBoundaries) {
+TEST(Tools, LineFeedCutsByBytesOnTheCharactersOfTheGivenEncoding) {
     const std::string wu = gbk::WU;  // one double-byte character
     const std::string four = wu + wu + wu + wu;
+    using Cut = std::string (*)(std::string, int);
+    const Cut gbkCut = &Tools::lineFeed;
+    const Cut utf8Cut = &Tools::lineFeedUtf8;
     struct Case {
         const char* name;
+        Cut cut;
         std::string text;
         int width;
         std::string expected;
     } cases[] = {
-        {"empty", "", 5, ""},
-        {"shorter than the width", "abc", 5, "abc"},
-        {"exactly the width", "abcde", 5, "abcde\n"},
-        {"twice the width", "abcdefghij", 5, "abcde\nfghij\n"},
-        {"ragged end", "abcdefg", 3, "abc\ndef\ng"},
-        {"negative width", "abcdef", -2, "abcdef"},
-        {"zero width", "abcdef", 0, "abcdef"},
-        {"GBK at an even width", four, 4, wu + wu + "\n" + wu + wu + "\n"},
-        {"GBK at an odd width keeps characters", four, 3, wu + "\n" + wu + "\n" + wu + "\n" + wu},
-        {"ASCII shifts the cut", "a" + wu + wu, 4, "a" + wu + "\n" + wu},
-        {"width 1 still moves on", wu + "a", 1, wu + "\na\n"},
+        {"empty", gbkCut, "", 5, ""},
+        {"shorter than the width", gbkCut, "abc", 5, "abc"},
+        {"exactly the width", gbkCut, "abcde", 5, "abcde\n"},
+        {"twice the width", gbkCut, "abcdefghij", 5, "abcde\nfghij\n"},
+        {"ragged end", gbkCut, "abcdefg", 3, "abc\ndef\ng"},
+        {"negative width", gbkCut, "abcdef", -2, "abcdef"},
+        {"zero width", gbkCut, "abcdef", 0, "abcdef"},
+        {"GBK at an even width", gbkCut, four, 4, wu + wu + "\n" + wu + wu + "\n"},
+        {"GBK at an odd width keeps characters", gbkCut, four, 3, wu + "\n" + wu + "\n" + wu + "\n" + wu},
+        {"ASCII shifts the cut", gbkCut, "a" + wu + wu, 4, "a" + wu + "\n" + wu},
+        {"width 1 still moves on", gbkCut, wu + "a", 1, wu + "\na\n"},
+        // GBK bytes that also form valid UTF-8 are still cut as GBK.
+        {"GBK that looks like UTF-8", gbkCut, "\xE1\x80\x81\xE1\x81\x80", 2,
+         "\xE1\x80\n\x81\xE1\n\x81\x80\n"},
+        {"GBK that looks like UTF-8, width 3", gbkCut, "\xE1\x80\x81\xE1\x81\x80", 3,
+         "\xE1\x80\n\x81\xE1\n\x81\x80"},
         // UTF-8 texts (the dialog's messages) are cut on their characters:
         // the map's enter message breaks after "关吗？" at its length - 21.
-        {"UTF-8 message", "确定要进入第5关吗？瓷砖将会重置。", 28, "确定要进入第5关吗？\n瓷砖将会重置。"},
-        {"UTF-8 message, two digits", "确定要进入第12关吗？瓷砖将会重置。", 29,
+        {"UTF-8 message", utf8Cut, "确定要进入第5关吗？瓷砖将会重置。", 28, "确定要进入第5关吗？\n瓷砖将会重置。"},
+        {"UTF-8 message, two digits", utf8Cut, "确定要进入第12关吗？瓷砖将会重置。", 29,
          "确定要进入第12关吗？\n瓷砖将会重置。"},
-        {"UTF-8 at a width between characters", "一二三", 4, "一\n二\n三"},
+        {"UTF-8 at a width between characters", utf8Cut, "一二三", 4, "一\n二\n三"},
+        {"UTF-8 of the GBK bytes above", utf8Cut, "\xE1\x80\x81\xE1\x81\x80", 2,
+         "\xE1\x80\x81\n\xE1\x81\x80\n"},
+        {"UTF-8 with stray and cut bytes", utf8Cut, "a\xFF\xE4\xB8", 2, "a\xFF\n\xE4\xB8\n"},
+        {"UTF-8, negative width", utf8Cut, "一二", -1, "一二"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Tools::lineFeed(c.text, c.width), c.expected) << c.name;
+        EXPECT_EQ(c.cut(c.text, c.width), c.expected) << c.name;
     }
     // A text with a single ASCII byte: a plain byte cut at 20 would split a
     // character; every line here converts back whole.

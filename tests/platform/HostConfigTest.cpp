@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "TempDir.h"
 #include "director/Director.h"
 #include "input/EventDispatcher.h"
 #include "input/EventListener.h"
@@ -101,6 +105,49 @@ TEST(TouchScript, ReportsTheLineOfAMalformedEvent) {
         EXPECT_FALSE(error.empty());
         EXPECT_TRUE(script.events().empty());
     }
+}
+
+TEST(TouchScript, MessagesShowAShortEscapedTokenAndANulIsMalformed) {
+    const std::string forty(40, 'x');
+    const struct {
+        std::string text;
+        std::string error;
+    } cases[] = {
+        {"1 down \x1b[2J 5", "\"\\x1B[2J\" is not a coordinate"},
+        {"1 key \x7f\x01", "\"\\x7F\\x01\" is not a key name"},
+        {forty + " key a", "\"" + forty + "\" is not a frame number"},
+        {forty + "y key a", "\"" + forty + "...\" is not a frame number"},
+        {"1 " + std::string(39, 'a') + "\u00e9\u00e9 1 2", "\"" + std::string(39, 'a') + "\u00e9...\" is not down, move, up or key"},
+        {std::string("1 key a\0junk", 12), "the line holds a NUL byte"},
+        {std::string("12\0 key a", 10), "the line holds a NUL byte"},
+        {std::string("# a comment\0", 12), "the line holds a NUL byte"},
+    };
+    for (const auto& c : cases) {
+        TouchScript script;
+        std::string error;
+        int line = 0;
+        EXPECT_FALSE(script.parse(c.text, error, line)) << c.error;
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(line, 1) << c.error;
+    }
+}
+
+TEST(TouchScript, AScriptOverTheLimitIsRefusedUnread) {
+    test::TempDir dir;
+    const std::string path = dir.path() + "big.txt";
+    std::ofstream(path) << "1 key a\n";
+    std::filesystem::resize_file(path, TouchScript::kMaxBytes + 1);  // sparse: no disk used
+    TouchScript script;
+    std::string error;
+    int line = -1;
+    EXPECT_FALSE(script.load(path, error, line));
+    EXPECT_EQ(error, path + " is larger than 64 MiB");
+    EXPECT_EQ(line, 0);
+    // At the limit it is read (and here refused for its NUL bytes).
+    std::filesystem::resize_file(path, TouchScript::kMaxBytes);
+    EXPECT_FALSE(script.load(path, error, line));
+    EXPECT_EQ(error, "the line holds a NUL byte");
+    EXPECT_EQ(line, 2);
 }
 
 TEST(TouchScript, PlaysDueEventsIntoTheDispatcher) {

@@ -3,8 +3,11 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "RunProgram.h"
 #include "TempDir.h"
@@ -80,4 +83,73 @@ TEST(Program, BadArgumentsAndMalformedScriptsExitTwo) {
     r = runProgram({"--help"}, dir.path() + "out.txt");
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.output.find("--touch-script FILE"), std::string::npos);
+}
+
+namespace {
+
+std::size_t lineCount(const std::string& text) {
+    std::istringstream in(text);
+    std::size_t n = 0;
+    for (std::string line; std::getline(in, line);) ++n;
+    return n;
+}
+
+}  // namespace
+
+// Every failure the program can tell is in its exit status: 2 for what
+// stops it before anything starts (one line saying why), 1 for a
+// screenshot asked for and not written (reported after the save).
+TEST(Program, ExitStatusesTellWhatFailed) {
+    test::TempDir dir;
+    const std::string d = dir.path();
+    writeFile(d + "a-file", "x");
+    writeFile(d + "script.txt", "1 down \x1b[31m 5\n");
+    std::ofstream(d + "big.txt") << "1 key a\n";
+    std::filesystem::resize_file(d + "big.txt", (64u << 20) + 1);
+    const std::vector<std::string> run = {"--headless", "--frames", "3", "--data-dir", d + "data"};
+    auto with = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = run;
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
+    };
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        std::string says;  // in the output
+    } cases[] = {
+        {"a plain run", run, 0, "stopped after 3 frames"},
+        {"--data-dir is a file", {"--headless", "--frames", "3", "--data-dir", d + "a-file"}, 2,
+         "torvane: --data-dir " + d + "a-file is not a directory"},
+        {"--data-dir cannot be made", {"--headless", "--frames", "3", "--data-dir", d + "a-file/sub"}, 2,
+         "torvane: --data-dir " + d + "a-file/sub cannot be created: Not a directory"},
+        {"--assets does not exist", with({"--assets", d + "none"}), 2,
+         "torvane: --assets " + d + "none cannot be used: No such file or directory"},
+        {"--assets is a file", with({"--assets", d + "a-file"}), 2, "torvane: --assets " + d + "a-file is not a directory"},
+        {"a screenshot written", with({"--screenshot", "2:" + d + "two.png"}), 0, "torvane: screenshot " + d + "two.png"},
+        {"a screenshot that cannot be written", with({"--screenshot", "2:" + d + "none/two.png"}), 1,
+         "torvane: screenshot " + d + "none/two.png of frame 2 was not written"},
+        {"a screenshot beyond --frames", with({"--screenshot", "2:" + d + "ok.png", "--screenshot", "9:" + d + "nine.png"}), 1,
+         "torvane: screenshot " + d + "nine.png of frame 9 was not written: the run ended after 3 frames"},
+        {"a malformed script", with({"--touch-script", d + "script.txt"}), 2,
+         d + "script.txt:1: \"\\x1B[31m\" is not a coordinate"},
+        {"a script over 64 MiB", with({"--touch-script", d + "big.txt"}), 2,
+         "torvane: " + d + "big.txt is larger than 64 MiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramRun r = runProgram(c.args, d + "out.txt");
+        EXPECT_EQ(r.status, c.status) << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+        if (c.status == 2) {
+            EXPECT_EQ(lineCount(r.output), 1u) << r.output;  // nothing started
+        } else {
+            // The save ran before the end and its report.
+            const std::size_t save = r.output.find("background save");
+            EXPECT_NE(save, std::string::npos) << r.output;
+            if (c.status == 1) EXPECT_LT(save, r.output.find(c.says)) << r.output;
+        }
+    }
+    EXPECT_TRUE(std::filesystem::exists(d + "two.png"));
+    EXPECT_TRUE(std::filesystem::exists(d + "ok.png"));
 }

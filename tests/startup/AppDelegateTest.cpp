@@ -1,10 +1,14 @@
 // Start-up and background handling: the first-start copy and its failures,
 // the order of the start-up, the view set-up, the background save.
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -15,6 +19,7 @@
 
 using namespace eng;
 using startuptest::endsWith;
+using startuptest::resetRecord;
 using startuptest::StartupTest;
 
 namespace fs = std::filesystem;
@@ -76,11 +81,103 @@ protected:
 
 }  // namespace
 
-TEST_F(AppDelegateTest, IsFileExistLooksInTheWritableDirectory) {
+TEST_F(AppDelegateTest, IsFileExistTakesOnlyANonEmptyRegularFile) {
     EXPECT_FALSE(app.isFileExist(nullptr));
-    EXPECT_FALSE(app.isFileExist("KELVData.db"));
-    std::ofstream(dbPath()) << "x";
-    EXPECT_TRUE(app.isFileExist("KELVData.db"));
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        bool exists;
+        const char* log;
+    } cases[] = {
+        {"missing", [](const std::string&) {}, false, nullptr},
+        {"a file", [](const std::string& p) { std::ofstream(p) << "x"; }, true, nullptr},
+        {"empty", [](const std::string& p) { std::ofstream{p}; }, false, "is empty: taken as missing"},
+        // Looked at with stat: a FIFO is never opened, so this returns.
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, false,
+         "is not a regular file"},
+        {"a directory", [](const std::string& p) { fs::create_directory(p); }, false, "is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dbPath());
+        c.make(dbPath());
+        LogCapture log;
+        EXPECT_EQ(app.isFileExist("KELVData.db"), c.exists);
+        if (c.log) EXPECT_TRUE(log.contains(c.log));
+    }
+}
+
+// A save file that is empty, or that SQLite cannot read, is replaced by a
+// copy of the shipped database; an unreadable one is first moved aside
+// byte for byte. Journals left beside it go aside too.
+TEST_F(AppDelegateTest, BrokenSaveFilesAreRecoveredWithAFreshCopy) {
+    std::string randomBytes(8192, '\0');
+    for (std::size_t i = 0; i < randomBytes.size(); ++i) randomBytes[i] = static_cast<char>((i * 7919 + 13) % 251);
+    const struct {
+        const char* name;
+        std::string content;
+        std::string journal;  // "" for none
+        bool setAside;
+    } cases[] = {
+        {"zero length", "", "", false},
+        {"zero length with a stale journal", "", "stale journal", false},
+        {"random bytes", randomBytes, "", true},
+        {"a text file", "the player's notes\n", "", true},
+    };
+    const std::string shipped = readAll(startuptest::shippedDatabase());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(writable);
+        fs::create_directories(writable);
+        std::ofstream(dbPath(), std::ios::binary) << c.content;
+        if (!c.journal.empty()) std::ofstream(dbPath() + "-journal") << c.journal;
+        Director::getInstance()->reset();
+        resetRecord();
+        LogCapture log;
+        ASSERT_TRUE(app.applicationDidFinishLaunching());
+        EXPECT_EQ(readAll(dbPath()), shipped);
+        EXPECT_EQ(GameRecord::shared()->allLevels.size(), 53u);
+        EXPECT_FALSE(GameRecord::shared()->allLevels[0].empty());
+        EXPECT_FALSE(log.contains("not saved"));
+
+        // What is left beside the fresh copy: the moved-aside files.
+        std::vector<std::string> names = listing(writable);
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> expected = {"KELVData.db"};
+        if (!c.journal.empty()) expected.push_back("KELVData.db-journal.unreadable-");
+        if (c.setAside) expected.push_back("KELVData.db.unreadable-");
+        ASSERT_EQ(names.size(), expected.size()) << ::testing::PrintToString(names);
+        const std::regex stamp("[0-9]{8}-[0-9]{6}");
+        for (std::size_t i = 1; i < names.size(); ++i) {
+            EXPECT_EQ(names[i].substr(0, expected[i].size()), expected[i]);
+            EXPECT_TRUE(std::regex_match(names[i].substr(expected[i].size()), stamp)) << names[i];
+            const std::string aside = readAll(writable + names[i]);
+            EXPECT_EQ(aside, names[i].find("-journal") != std::string::npos ? c.journal : c.content);
+        }
+        if (c.setAside) {
+            const std::string line = "cannot be read as a database (file is not a database): moved aside to " +
+                                     writable + names.back() + ", a fresh copy is made";
+            EXPECT_TRUE(log.contains(dbPath() + " " + line)) << ::testing::PrintToString(log.lines());
+        }
+    }
+}
+
+TEST_F(AppDelegateTest, ASoundOrLockedSaveFileIsKept) {
+    fs::copy_file(startuptest::shippedDatabase(), dbPath());
+    gametest::Sql(dbPath()).exec("update user_info set higher_score = 777");
+    const std::string before = readAll(dbPath());
+    {
+        // Locked by another program (beyond the busy timeout): kept as it is.
+        gametest::Sql other(dbPath());
+        other.exec("begin exclusive");
+        LogCapture log;
+        EXPECT_FALSE(app.setAsideIfUnreadable("KELVData.db"));
+        EXPECT_TRUE(log.contains("is locked by another program"));
+        other.exec("rollback");
+    }
+    EXPECT_FALSE(app.setAsideIfUnreadable("KELVData.db"));
+    EXPECT_EQ(readAll(dbPath()), before);
+    EXPECT_EQ(listing(writable), std::vector<std::string>{"KELVData.db"});
 }
 
 TEST_F(AppDelegateTest, FirstStartCopiesTheShippedDatabaseByteForByteAndLoadsIt) {
@@ -135,8 +232,11 @@ TEST_F(AppDelegateTest, FailedCopyLeavesNoFileAndTheNextStartCopies) {
         LogCapture log;
         EXPECT_FALSE(app.copyData("KELVData.db"));
         EXPECT_TRUE(log.contains("copyData: cannot read the asset KELVData.db"));
-        // The whole start still runs, on empty tables, and makes no file.
+        // The whole start still runs, on empty tables (the asset cannot fill
+        // them either), and makes no file.
         EXPECT_TRUE(app.applicationDidFinishLaunching());
+        EXPECT_TRUE(log.contains("this session is not saved"));
+        EXPECT_TRUE(GameRecord::shared()->allLevels[0].empty());
         EXPECT_NE(Director::getInstance()->getRunningScene(), nullptr);
         app.applicationDidEnterBackground();
         EXPECT_TRUE(listing(writable).empty());
@@ -149,6 +249,40 @@ TEST_F(AppDelegateTest, FailedCopyLeavesNoFileAndTheNextStartCopies) {
     ASSERT_TRUE(app.applicationDidFinishLaunching());
     EXPECT_EQ(readAll(dbPath()), readAll(startuptest::shippedDatabase()));
     EXPECT_EQ(GameRecord::shared()->allLevels.size(), 53u);
+}
+
+// When no copy can be made, the run is held in memory on the shipped rows
+// and still says it is not saved.
+TEST_F(AppDelegateTest, WithoutACopyTheRunHoldsTheShippedRowsInMemory) {
+    const struct {
+        const char* name;
+        std::function<void()> block;
+    } cases[] = {
+        {"the copy cannot be written", [this] { fs::create_directory(writable + "KELVData.db.part"); }},
+        {"a FIFO is the database file", [this] { ASSERT_EQ(::mkfifo(dbPath().c_str(), 0600), 0); }},
+        {"a directory is the database file", [this] { fs::create_directory(dbPath()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(writable);
+        fs::create_directories(writable);
+        c.block();
+        const std::vector<std::string> before = listing(writable);
+        Director::getInstance()->reset();
+        resetRecord();
+        LogCapture log;
+        ASSERT_TRUE(app.applicationDidFinishLaunching());
+        EXPECT_TRUE(log.contains("this session is not saved"));
+        EXPECT_TRUE(log.contains("in-memory database: a copy of"));
+        GameRecord* r = GameRecord::shared();
+        ASSERT_EQ(r->allLevels.size(), 53u);
+        EXPECT_EQ(r->allLevels[52][0], "53");
+        EXPECT_EQ(r->allHeros[17][0], "18");
+        EXPECT_EQ(r->cardsMatrix[55].size(), 6u);
+        EXPECT_GE(r->getNowLevel(), 1);
+        app.applicationDidEnterBackground();  // saves into memory only
+        EXPECT_EQ(listing(writable), before);
+    }
 }
 
 TEST_F(AppDelegateTest, CopyThatCannotBeWrittenLeavesNoFileAndNeverReplacesOne) {

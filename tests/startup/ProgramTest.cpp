@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "GameTestSupport.h"
 #include "RunProgram.h"
@@ -44,25 +46,126 @@ TEST(StartupProgram, FirstRunCopiesLoadsRunsAndSavesSecondRunFindsTheSavedValues
     EXPECT_EQ(gametest::queryOne(db, "select now_level_score from user_info"), "55");
 }
 
+namespace {
+
+// Waits at most `seconds` for the program to end; kills it when it does
+// not. The wait status, -1 when it had to be killed; `took` the seconds.
+int waitAtMost(pid_t pid, double seconds, double& took) {
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            return status;
+        }
+        if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(seconds)) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            took = seconds;
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// Waits (at most 20 s) until the output holds `text`.
+bool waitForOutput(const std::string& file, const std::string& text) {
+    for (int i = 0; i < 2000; ++i) {
+        if (test::readFile(file).find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+}  // namespace
+
 TEST(StartupProgram, SignalsStopTheProgramAfterTheBackgroundSave) {
-    for (int sig : {SIGINT, SIGTERM}) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(sig);
         test::TempDir tmp;
         std::string out = tmp.path() + "out.txt";
         std::string data = tmp.path() + "data";
         pid_t pid = test::startProgram({"--headless", "--data-dir", data}, out);
         ASSERT_GT(pid, 0);
-        // Wait (at most 20 s) until the first scene runs, then stop it.
-        for (int i = 0; i < 2000 && test::readFile(out).find("HomeScene::init") == std::string::npos; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(waitForOutput(out, "HomeScene::init"));
+        // Changed behind the game's back: the save writes the record's value over it.
+        gametest::Sql(data + "/KELVData.db").exec("update user_info set higher_score = 424242");
         ASSERT_EQ(::kill(pid, sig), 0);
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        double took = 0;
+        int status = waitAtMost(pid, 20, took);
         std::string output = test::readFile(out);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
         std::size_t save = output.find("background save");
         EXPECT_NE(save, std::string::npos) << output;
         EXPECT_NE(output.find("stopped after", save), std::string::npos) << output;
+        EXPECT_EQ(gametest::queryOne(data + "/KELVData.db", "select higher_score from user_info"),
+                  gametest::queryOne(gametest::shippedDatabase(), "select higher_score from user_info"));
         EXPECT_EQ(gametest::queryOne(data + "/KELVData.db", "select count(*) from cards_matrix"), "56");
+    }
+}
+
+// A FIFO named KELVData.db once blocked the start for good; now it is not
+// taken for the database and a stop signal stops the program.
+TEST(StartupProgram, AFifoAsTheDatabaseFileNeitherBlocksNorKeepsTheSignalsOut) {
+    test::TempDir tmp;
+    std::string out = tmp.path() + "out.txt";
+    std::string data = tmp.path() + "data";
+    fs::create_directory(data);
+    ASSERT_EQ(::mkfifo((data + "/KELVData.db").c_str(), 0600), 0);
+    pid_t pid = test::startProgram({"--headless", "--data-dir", data}, out);
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(waitForOutput(out, "HomeScene::init")) << test::readFile(out);
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    double took = 0;
+    int status = waitAtMost(pid, 5, took);
+    std::string output = test::readFile(out);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    EXPECT_NE(output.find("is not a regular file"), std::string::npos) << output;
+    EXPECT_NE(output.find("this session is not saved"), std::string::npos) << output;
+    EXPECT_NE(output.find("background save"), std::string::npos) << output;
+}
+
+// A main thread that does not act on a stop signal (here: stuck in the
+// start-up reads while another program keeps the file locked) is ended
+// after the grace period, or at once by a second signal, with status
+// 128 + the signal.
+TEST(StartupProgram, ABlockedProgramEndsAfterTheGraceOrAtASecondSignal) {
+    const struct {
+        const char* name;
+        std::vector<int> signals;
+        int status;
+        double least, most;  // seconds from the first signal to the end
+    } cases[] = {
+        {"one signal", {SIGTERM}, 128 + SIGTERM, 4.5, 8},
+        {"a second signal", {SIGTERM, SIGINT}, 128 + SIGINT, 0, 2},
+        {"a hang-up, then an interrupt", {SIGHUP, SIGINT}, 128 + SIGINT, 0, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir tmp;
+        std::string out = tmp.path() + "out.txt";
+        std::string data = tmp.path() + "data";
+        fs::create_directory(data);
+        fs::copy_file(gametest::shippedDatabase(), data + "/KELVData.db");
+        gametest::Sql lock(data + "/KELVData.db");
+        lock.exec("begin exclusive");
+        pid_t pid = test::startProgram({"--headless", "--data-dir", data}, out);
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(waitForOutput(out, data + "/KELVData.db")) << test::readFile(out);  // opening it
+        const auto first = std::chrono::steady_clock::now();
+        for (int sig : c.signals) {
+            ASSERT_EQ(::kill(pid, sig), 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        double took = 0;
+        int status = waitAtMost(pid, 15, took);
+        took = std::chrono::duration<double>(std::chrono::steady_clock::now() - first).count();
+        std::string output = test::readFile(out);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.status) << status << "\n" << output;
+        EXPECT_GE(took, c.least) << output;
+        EXPECT_LE(took, c.most) << output;
+        EXPECT_NE(output.find("stopped at once with status " + std::to_string(c.status)), std::string::npos)
+            << output;
+        lock.exec("rollback");
     }
 }
