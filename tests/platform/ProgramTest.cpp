@@ -147,7 +147,9 @@ TEST(Program, ExitStatusesTellWhatFailed) {
             // The save ran before the end and its report.
             const std::size_t save = r.output.find("background save");
             EXPECT_NE(save, std::string::npos) << r.output;
-            if (c.status == 1) EXPECT_LT(save, r.output.find(c.says)) << r.output;
+            if (c.status == 1) {
+                EXPECT_LT(save, r.output.find(c.says)) << r.output;
+            }
         }
     }
     EXPECT_TRUE(std::filesystem::exists(d + "two.png"));

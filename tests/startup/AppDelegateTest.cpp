@@ -103,7 +103,9 @@ TEST_F(AppDelegateTest, IsFileExistTakesOnlyANonEmptyRegularFile) {
         c.make(dbPath());
         LogCapture log;
         EXPECT_EQ(app.isFileExist("KELVData.db"), c.exists);
-        if (c.log) EXPECT_TRUE(log.contains(c.log));
+        if (c.log) {
+            EXPECT_TRUE(log.contains(c.log));
+        }
     }
 }
 
