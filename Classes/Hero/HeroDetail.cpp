@@ -1,5 +1,6 @@
 #include "HeroDetail.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -149,7 +150,7 @@ void HeroDetail::buildSeatChoice(eng::Menu* pageMenu, float panelY) {
     float seatY = 0;
     for (int s = 0; s < GameRecord::kWarSeatCount; ++s) {
         eng::Sprite* frame = hero::addSprite(background, res::hero_hero_bg, eng::Vec2());
-        seatY = choose->getPositionY() - heightOf(choose) / 2 - heightOf(frame) / 2 - 10;
+        seatY = choose->getPositionY() - heightOf(choose) / 2 - heightOf(frame) / 2 - 10;  // the same for all three
         frame->setPosition(bgW * (2 + 4 * s) / 12, seatY);
         frame->setTag(kSeatFrameTag + 1 + s);
     }
@@ -239,7 +240,7 @@ void HeroDetail::initExpGrade(int heroId, int frameTag, int) {
     bar->setMidpoint(eng::Vec2(0, 0));
     bar->setBarChangeRate(eng::Vec2(1, 0));
     bar->setPosition(widthOf(barBack) / 2, heightOf(barBack) / 2);
-    // No needed experience (0, or no row for the grade) shows an empty bar.
+    // A needed experience of 0 or less shows an empty bar rather than dividing by it.
     const long long have = std::atoi(experience.c_str());
     bar->setPercentage(need > 0 ? static_cast<float>(have * 100 / need) : 0.0f);
     bar->setTag(need);
