@@ -112,6 +112,12 @@ inline constexpr const char* YINYUE_KAI = "\xD2\xF4\xC0\xD6\xA3\xA8\xBF\xAA\xA3\
 // 音乐（关）: menu: music off
 inline constexpr const char* YINYUE_GUAN = "\xD2\xF4\xC0\xD6\xA3\xA8\xB9\xD8\xA3\xA9";
 
+// ---- hero screens ----
+// 目前: : dialog: knives held
+inline constexpr const char* MUQIAN = "\xC4\xBF\xC7\xB0: ";
+// 需要: : dialog: knives needed
+inline constexpr const char* XUYAO = "\xD0\xE8\xD2\xAA: ";
+
 // Transaction failure logs, logged in GBK as they stand.
 // 开始事务记录失败，错误码:%d ，错误原因:%s
 inline constexpr const char* LOG_BEGIN_FAILED = "\xBF\xAA\xCA\xBC\xCA\xC2\xCE\xF1\xBC\xC7\xC2\xBC\xCA\xA7\xB0\xDC\xA3\xAC\xB4\xED\xCE\xF3\xC2\xEB:%d \xA3\xAC\xB4\xED\xCE\xF3\xD4\xAD\xD2\xF2:%s\n";

@@ -64,6 +64,21 @@ T* autoreleaseIfInitialized(T* object, bool initialized) {
     return object;
 }
 
+// Erases and releases the entries of a map of retained objects (key to
+// object pointer) that nothing but the map holds, the autorelease pool
+// counting as a holder. Caches drop their unused objects with it.
+template <typename Map>
+void releaseUnusedEntries(Map& map) {
+    for (auto it = map.begin(); it != map.end();) {
+        if (it->second->getReferenceCount() == 1 && !AutoreleasePool::getInstance()->contains(it->second)) {
+            it->second->release();
+            it = map.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 template <typename T>
 void safeRelease(T*& slot) {
     if (slot) {

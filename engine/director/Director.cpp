@@ -107,7 +107,10 @@ Size Director::getVisibleSize() const { return _view ? _view->getVisibleSize() :
 
 Vec2 Director::getVisibleOrigin() const { return _view ? _view->getVisibleOrigin() : Vec2(0, 0); }
 
-void Director::purgeCachedData() { _textureCache->removeUnusedTextures(); }
+void Director::purgeCachedData() {
+    SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
+    _textureCache->removeUnusedTextures();
+}
 
 // ---- frame ---------------------------------------------------------------------------
 

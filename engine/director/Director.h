@@ -66,7 +66,8 @@ public:
     void startAnimation() { _animationRunning = true; }
     bool isAnimationRunning() const { return _animationRunning; }
 
-    // Drops cached textures that nothing uses.
+    // Drops the cached sprite frames, then the cached textures, that nothing
+    // else uses (a frame dropped here may leave its texture unused).
     void purgeCachedData();
 
     // Asks the host to end its loop (the director itself keeps working).

@@ -68,6 +68,8 @@ void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
     _frames.erase(it);
 }
 
+void SpriteFrameCache::removeUnusedSpriteFrames() { releaseUnusedEntries(_frames); }
+
 void SpriteFrameCache::removeAllSpriteFrames() {
     auto old = std::move(_frames);
     _frames.clear();

@@ -40,6 +40,8 @@ public:
     // Null (and a log line) when the name is unknown.
     SpriteFrame* getSpriteFrameByName(const std::string& name) const;
     void removeSpriteFrameByName(const std::string& name);
+    // Drops the frames that nothing but the cache holds.
+    void removeUnusedSpriteFrames();
     void removeAllSpriteFrames();
     std::size_t size() const { return _frames.size(); }
 

@@ -141,16 +141,7 @@ void TextureCache::removeTextureForKey(const std::string& key) {
     _textures.erase(it);
 }
 
-void TextureCache::removeUnusedTextures() {
-    for (auto it = _textures.begin(); it != _textures.end();) {
-        if (it->second->getReferenceCount() == 1 && !AutoreleasePool::getInstance()->contains(it->second)) {
-            it->second->release();
-            it = _textures.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
+void TextureCache::removeUnusedTextures() { releaseUnusedEntries(_textures); }
 
 void TextureCache::removeAllTextures() {
     auto old = std::move(_textures);

@@ -68,6 +68,37 @@ TEST_F(EngineTest, SpriteSizeComesFromPictureAndSwapsWithTexture) {
     s->release();
 }
 
+TEST_F(EngineTest, PurgeDropsUnusedSpriteFramesAndTheTexturesOnlyTheyHeld) {
+    std::string sheet = enginetest::writePng("sheet.png", 64, 64);
+    std::string other = enginetest::writePng("other.png", 32, 32);
+    std::string shown = enginetest::writePng("shown.png", 16, 16);
+    SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+    frames->addSpriteFrame(SpriteFrame::create(sheet, Rect(0, 0, 32, 32)), "unused");
+    frames->addSpriteFrame(SpriteFrame::create(other, Rect(0, 0, 16, 16)), "held");
+    frames->addSpriteFrame(SpriteFrame::create(shown, Rect(0, 0, 8, 8)), "shown");
+    // An animation holds "held"; a sprite shows "shown" (holding its texture only).
+    Animation* animation = Animation::create();
+    animation->addSpriteFrame(frames->getSpriteFrameByName("held"));
+    animation->retain();
+    Sprite* sprite = Sprite::createWithSpriteFrameName("shown");
+    sprite->retain();
+    AutoreleasePool::getInstance()->clear();
+
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    Director::getInstance()->purgeCachedData();
+    EXPECT_EQ(frames->size(), 1u);
+    EXPECT_NE(frames->getSpriteFrameByName("held"), nullptr);
+    EXPECT_EQ(cache->getTextureForKey(sheet), nullptr) << "its only frame went, so it goes too";
+    EXPECT_NE(cache->getTextureForKey(other), nullptr);
+    EXPECT_NE(cache->getTextureForKey(shown), nullptr);
+
+    animation->release();
+    sprite->release();
+    Director::getInstance()->purgeCachedData();
+    EXPECT_EQ(frames->size(), 0u);
+    EXPECT_EQ(cache->getTextureCount(), 0u);
+}
+
 TEST_F(EngineTest, MissingPictureIsLoggedOnceAndShowsStandIn) {
     LogCapture logs;
     Sprite* a = Sprite::create("no/such/picture.png");

@@ -2,7 +2,7 @@
 // grants, what a grant writes, and the toast it shows.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,7 +10,6 @@
 #include "BottomMenu.h"
 #include "DBManager.h"
 #include "StartupTestSupport.h"
-#include "base/FileUtils.h"
 
 using gametest::Sql;
 
@@ -20,28 +19,20 @@ class AchieveTest : public startuptest::StartupTest {
 protected:
     void SetUp() override {
         StartupTest::SetUp();
-        char pattern[] = "/tmp/torvane-achieve-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        previousWritable = eng::FileUtils::getInstance()->getWritablePath();
-        eng::FileUtils::getInstance()->setWritablePath(dir);
-        std::filesystem::copy_file(gametest::shippedDatabase(), dir + "/KELVData.db");
-        DBManager::shareManager()->initAllDB();
-        DBManager::shareManager()->loadGameRecord();
+        data = std::make_unique<gametest::ShippedData>();
         GameRecord::shared()->setSoundSwitch(1);
         bar = BottomMenu::create();
         scene->addChild(bar);
     }
     void TearDown() override {
-        eng::FileUtils::getInstance()->setWritablePath(previousWritable);
-        std::filesystem::remove_all(dir);
+        data.reset();
         StartupTest::TearDown();
     }
 
     // The uids whose rows are complete, in the database.
     std::vector<int> completed() {
         std::vector<int> uids;
-        for (auto& row : Sql(dir + "/KELVData.db").rows(
+        for (auto& row : Sql(data->db()).rows(
                  "select achieve_uid from achievement where achieve_completion = 1 order by achieve_uid"))
             uids.push_back(std::stoi(row[0]));
         return uids;
@@ -54,7 +45,7 @@ protected:
     }
     std::size_t sounds() const { return audio->count("playEffect"); }
 
-    std::string dir, previousWritable;
+    std::unique_ptr<gametest::ShippedData> data;
     BottomMenu* bar = nullptr;
 };
 
@@ -79,7 +70,7 @@ TEST_F(AchieveTest, SwordTotalGrantsEveryReachedThresholdOnceWithItsAward) {
     rules()->swordattackNumsCheck(scene, 10000, bar);
     EXPECT_EQ(completed(), (std::vector<int>{17, 18, 19}));
     EXPECT_EQ(toasts(), 3);
-    EXPECT_EQ(Sql(dir + "/KELVData.db").value("select other_lightning from lightning"),
+    EXPECT_EQ(Sql(data->db()).value("select other_lightning from lightning"),
               std::to_string(knives + 17));
 }
 
@@ -99,7 +90,7 @@ TEST_F(AchieveTest, ThresholdTables) {
         {"bombs 12", 12, {33, 34, 35}},
     };
     for (const Case& c : cases) {
-        Sql(dir + "/KELVData.db").exec("update achievement set achieve_completion = 0");
+        Sql(data->db()).exec("update achievement set achieve_completion = 0");
         DBManager::shareManager()->getAchieves();
         std::string what = c.what;
         if (what.rfind("sword", 0) == 0) rules()->swordattackNumsCheck(scene, c.value, bar);

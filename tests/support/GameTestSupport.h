@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "DBManager.h"
 #include "GameRecord.h"
+#include "TempDir.h"
+#include "base/FileUtils.h"
 
 namespace gametest {
 
@@ -107,6 +111,32 @@ public:
 
 private:
     sqlite3* _db = nullptr;
+};
+
+// A temporary writable directory holding a copy of the shipped database,
+// opened and loaded into the game record as the start-up does. The
+// previous writable directory comes back when it goes; the game's
+// connection stays open on the removed file until the next test opens one.
+class ShippedData {
+public:
+    ShippedData() {
+        previousWritable = eng::FileUtils::getInstance()->getWritablePath();
+        eng::FileUtils::getInstance()->setWritablePath(tmp.path());
+        std::filesystem::copy_file(shippedDatabase(), db());
+        DBManager::shareManager()->initAllDB();
+        DBManager::shareManager()->loadGameRecord();
+    }
+    ~ShippedData() { eng::FileUtils::getInstance()->setWritablePath(previousWritable); }
+    ShippedData(const ShippedData&) = delete;
+    ShippedData& operator=(const ShippedData&) = delete;
+
+    // The directory, ending with "/", and the database file in it.
+    const std::string& dir() const { return tmp.path(); }
+    std::string db() const { return tmp.path() + "KELVData.db"; }
+
+private:
+    test::TempDir tmp;
+    std::string previousWritable;
 };
 
 }  // namespace gametest

@@ -1,0 +1,85 @@
+// Deploying a hero through the real program: from the battle's bottom bar
+// to the hero list, the first hero's detail page, its deploy dialog and the
+// seat choice, back to the battle with the hero owned, in war and seated
+// and its price paid.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "GameTestSupport.h"
+#include "HeroList.h"
+#include "HeroTestSupport.h"
+#include "MainScene.h"
+#include "RunProgram.h"
+#include "TempDir.h"
+#include "Tools.h"
+
+using herotest::HeroTest;
+
+namespace {
+
+// The taps of the run below after the bottom bar, in design coordinates:
+// hero 1's row at the top of the list, the detail page's deploy button,
+// the dialog's OK, the seat choice's continue button.
+const eng::Vec2 kHeroOneRow(540, 1450), kDeploy(540, 345), kOk(540, 903), kContinue(540, 85);
+
+}  // namespace
+
+// The screens' part of the run, in this process: the same taps from a list
+// opened as the bottom bar opens it.
+TEST_F(HeroTest, DeployTheFirstHeroFromTheListByTouch) {
+    setKnives(5, 30);
+    GameRecord::shared()->setHeroListOffset(1.0f);
+    eng::Director::getInstance()->replaceScene(HeroList::createScene());
+    step();
+    for (eng::Vec2 at : {kHeroOneRow, kDeploy, kOk, kContinue}) {
+        tap(at);
+        ASSERT_NE(eng::Director::getInstance()->getNextScene(), nullptr) << at.x << "," << at.y;
+        step();
+    }
+    EXPECT_NE(dynamic_cast<MainScene*>(eng::Director::getInstance()->getRunningScene()->getChildren().at(0)), nullptr);
+    EXPECT_EQ(value("select hero_is_had || hero_in_war from game_heros where hero_uid = 1"), "11");
+    EXPECT_EQ(seatsInDatabase(), (std::vector<std::pair<int, int>>{{1, 1}}));
+    EXPECT_EQ(value("select fixed_lightning || ',' || other_lightning from lightning"), "0,10");
+}
+
+TEST(HeroProgram, DeployTheFirstHeroFromTheBattleIntoTheFirstSeat) {
+    GTEST_SKIP() << "the battle's bottom bar is still a stand-in and the home screen does not route to the "
+                    "battle yet; this run needs both";
+
+    test::TempDir tmp;
+    const std::string data = tmp.path() + "data";
+    std::filesystem::create_directory(data);
+    const std::string db = data + "/KELVData.db";
+    std::filesystem::copy_file(gametest::shippedDatabase(), db);
+    // Today's login goes straight to the battle (no daily reward), the
+    // tutorial is over, and the knives pay for hero 1 (25): 5 free, 30 bought.
+    {
+        gametest::Sql sql(db);
+        sql.exec("update user_info set lastlogin_date = '" + Tools::getcurrTime() + "', new_guide_flag = 1");
+        sql.exec("update lightning set fixed_lightning = 5, other_lightning = 30");
+    }
+
+    // The bottom bar's hero button, then the taps above.
+    auto at = [](const eng::Vec2& p) { return std::to_string(int(p.x)) + " " + std::to_string(int(p.y)); };
+    const std::string script = tmp.path() + "deploy.txt";
+    std::ofstream(script) << "# hero button of the bottom bar\n"
+                             "300 down 575 38\n302 up 575 38\n"
+                          << "340 down " << at(kHeroOneRow) << "\n342 up " << at(kHeroOneRow) << "\n"
+                          << "380 down " << at(kDeploy) << "\n382 up " << at(kDeploy) << "\n"
+                          << "420 down " << at(kOk) << "\n422 up " << at(kOk) << "\n"
+                          << "460 down " << at(kContinue) << "\n462 up " << at(kContinue) << "\n";
+    test::ProgramRun run = test::runProgram({"--headless", "--frames", "520", "--data-dir", data, "--server",
+                                             "127.0.0.1:1", "--touch-script", script,
+                                             "--screenshot", "500:" + tmp.path() + "battle.png"},
+                                            tmp.path() + "out.txt");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(std::filesystem::exists(tmp.path() + "battle.png"));
+    EXPECT_EQ(gametest::queryOne(db, "select hero_is_had || hero_in_war from game_heros where hero_uid = 1"), "11")
+        << run.output;
+    EXPECT_EQ(gametest::queryOne(db, "select hero_id || ',' || order_num from hero_war"), "1,1");
+    EXPECT_EQ(gametest::queryOne(db, "select count(*) from hero_war"), "1");
+    EXPECT_EQ(gametest::queryOne(db, "select fixed_lightning || ',' || other_lightning from lightning"), "0,10");
+}
