@@ -75,12 +75,12 @@ void DialogScene::initUI(std::string t1, std::string t2, std::string t3, int typ
     text1 = std::move(t1);
     text2 = std::move(t2);
     text3 = std::move(t3);
-    // Deploy messages wrap every 30 bytes; the map's enter-level message
-    // puts its last 21 bytes ("瓷砖将会重置。") on a second line.
+    // The texts are UTF-8. Deploy messages wrap every 30 bytes; the map's
+    // enter-level message puts its last 21 bytes ("瓷砖将会重置。") on a second line.
     if (type == DIALOG_DEPLOY_HERO || type == DIALOG_ENTER_LEVEL) {
         int length = static_cast<int>(text1.size());
         eng::log("%d", length);
-        text1 = Tools::lineFeed(text1, type == DIALOG_DEPLOY_HERO ? 30 : length - 21);
+        text1 = Tools::lineFeedUtf8(text1, type == DIALOG_DEPLOY_HERO ? 30 : length - 21);
     }
 
     eng::Label* label = eng::Label::createWithSystemFont(text1, "Arial", 80, eng::Size::zero(),
