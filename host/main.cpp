@@ -53,6 +53,13 @@ int main(int argc, char** argv) {
         });
     }
 
+    if (!eng::loadServerPassword(config, error)) {
+        std::fprintf(stderr, "torvane: %s\n", error.c_str());
+        closeLog();
+        return 2;
+    }
+    if (config.serverPassword.empty()) eng::log("game server password not configured");
+
     auto* files = eng::FileUtils::getInstance();
     if (!config.dataDir.empty()) files->setWritablePath(config.dataDir);
     files->getWritablePath();  // made now, so the first write finds it
