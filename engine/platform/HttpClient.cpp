@@ -134,6 +134,8 @@ void HttpClient::shutdown() {
         std::lock_guard<std::mutex> lock(_mutex);
         _stopping = true;
         _cancel = true;
+        // A transfer waiting for data hears of it at once, not at its next poll.
+        if (_activeMulti) curl_multi_wakeup(static_cast<CURLM*>(_activeMulti));
         dropped.swap(_jobs);
         _wake.notify_all();
     }
@@ -219,6 +221,10 @@ void HttpClient::perform(Job& job) {
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, job.body.empty() ? empty : job.body.data());
     }
     curl_multi_add_handle(multi, easy);
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _activeMulti = multi;
+    }
 
     bool connected = false;
     curl_off_t uploaded = 0;
@@ -285,6 +291,10 @@ void HttpClient::perform(Job& job) {
         job.data.shrink_to_fit();
     }
 
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _activeMulti = nullptr;
+    }
     curl_multi_remove_handle(multi, easy);
     curl_easy_cleanup(easy);
     curl_multi_cleanup(multi);

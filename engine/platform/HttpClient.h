@@ -152,6 +152,7 @@ private:
     std::thread _worker;
     bool _stopping = false;
     std::atomic<bool> _cancel{false};
+    void* _activeMulti = nullptr;  // the running transfer's libcurl multi handle, under _mutex
     int _connectTimeoutMs = 30000;
     int _readTimeoutMs = 60000;
     std::size_t _maxResponseSize = kDefaultMaxResponseSize;
