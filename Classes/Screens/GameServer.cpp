@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
+#include <utility>
 
 #include "rapidjson/document.h"
 #include "rapidjson/encodedstream.h"
@@ -20,11 +22,17 @@ namespace {
 
 constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag;
 
-using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
-
-void member(Writer& w, const char* name, const std::string& value) {
-    w.Key(name);
-    w.String(value.data(), static_cast<rapidjson::SizeType>(value.size()));
+// One compact JSON object of text members, in the order given.
+std::string textObject(std::initializer_list<std::pair<const char*, std::string>> members) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
+    w.StartObject();
+    for (const auto& m : members) {
+        w.Key(m.first);
+        w.String(m.second.data(), static_cast<rapidjson::SizeType>(m.second.size()));
+    }
+    w.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize());
 }
 
 std::string decimal(int n) {
@@ -70,35 +78,25 @@ const rapidjson::Value* intMember(const rapidjson::Value& object, const char* na
 }  // namespace
 
 std::string loginBody(const std::string& password, const std::string& installUUID, const std::string& deviceInf) {
-    rapidjson::StringBuffer buffer;
-    Writer w(buffer);
-    w.StartObject();
-    member(w, "password", password);
-    member(w, "installUUID", installUUID);
-    member(w, "gameName", kGameName);
-    member(w, "deviceInf", deviceInf);
-    member(w, "platformNum", kPlatformNum);
-    member(w, "version", kVersion);
-    w.EndObject();
-    return std::string(buffer.GetString(), buffer.GetSize());
+    return textObject({{"password", password},
+                       {"installUUID", installUUID},
+                       {"gameName", kGameName},
+                       {"deviceInf", deviceInf},
+                       {"platformNum", kPlatformNum},
+                       {"version", kVersion}});
 }
 
 std::string rankingBody(const std::string& password, const std::string& installUUID, const std::string& deviceInf,
                         int topScore, int headNum) {
-    rapidjson::StringBuffer buffer;
-    Writer w(buffer);
-    w.StartObject();
-    member(w, "password", password);
-    member(w, "installUUID", installUUID);
-    member(w, "nickName", deviceInf);
-    member(w, "gameName", kGameName);
-    member(w, "deviceInf", deviceInf);
-    member(w, "platformNum", kPlatformNum);
-    member(w, "version", kVersion);
-    member(w, "topScore", decimal(topScore));
-    member(w, "headNum", decimal(headNum));
-    w.EndObject();
-    return std::string(buffer.GetString(), buffer.GetSize());
+    return textObject({{"password", password},
+                       {"installUUID", installUUID},
+                       {"nickName", deviceInf},
+                       {"gameName", kGameName},
+                       {"deviceInf", deviceInf},
+                       {"platformNum", kPlatformNum},
+                       {"version", kVersion},
+                       {"topScore", decimal(topScore)},
+                       {"headNum", decimal(headNum)}});
 }
 
 int drawHeadNumber() {

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,8 +14,6 @@
 #include "../startup/StartupTestSupport.h"
 #include "DBManager.h"
 #include "LocalGameServer.h"
-#include "SqliteHelper.h"
-#include "base/FileUtils.h"
 #include "platform/JavaBridge.h"
 
 namespace onlinetest {
@@ -28,14 +25,8 @@ class OnlineTest : public startuptest::StartupTest {
 protected:
     void SetUp() override {
         StartupTest::SetUp();
-        char pattern[] = "/tmp/torvane-online-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        previousWritable = eng::FileUtils::getInstance()->getWritablePath();
-        eng::FileUtils::getInstance()->setWritablePath(dir);
-        std::filesystem::copy_file(gametest::shippedDatabase(), dbPath());
-        DBManager::shareManager()->initAllDB();
-        DBManager::shareManager()->loadGameRecord();
+        game = std::make_unique<gametest::ShippedGameDir>("torvane-online");
+        dir = game->path();
         GameRecord::shared()->setSoundSwitch(1);
         eng::JavaBridge::getInstance()->clear();
 
@@ -57,10 +48,7 @@ protected:
         for (auto which : {eng::NativeCallback::ShareSuccess, eng::NativeCallback::SharePassLevelSuccess,
                            eng::NativeCallback::PaySuccess})
             eng::setNativeCallbackHandler(which, nullptr);
-        eng::FileUtils::getInstance()->setWritablePath(previousWritable);
-        SqliteHelper::shareDB()->createMemoryDb();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        game.reset();
         StartupTest::TearDown();
     }
 
@@ -107,7 +95,8 @@ protected:
                                      });
     }
 
-    std::string dir, previousWritable;
+    std::unique_ptr<gametest::ShippedGameDir> game;
+    std::string dir;
     std::unique_ptr<test::LocalGameServer> server;
     std::unique_ptr<eng::LogCapture> log;
     std::vector<std::string> idArguments, deviceArguments;

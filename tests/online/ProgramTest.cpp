@@ -3,15 +3,10 @@
 // three sources, and servers that refuse, stay silent or trickle.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "GameTestSupport.h"
@@ -163,21 +158,12 @@ void ProgramOnline::expectRouting(LocalGameServer::Mode mode, bool refused, doub
     LocalGameServer server(kPassword, mode);
     std::string address = refused ? LocalGameServer::refusedAddress() : server.address();
     std::string out = tmp.path() + "out.txt";
-    auto start = std::chrono::steady_clock::now();
     pid_t pid = test::startProgram({"--headless", "--data-dir", data, "--server", address}, out, {kPasswordEnv});
     ASSERT_GT(pid, 0);
-    double took = -1;
-    while (took < 0) {
-        double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (test::readFile(out).find("MainScene::onStart") != std::string::npos) took = now;
-        if (now > atMost + 10) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ASSERT_EQ(::kill(pid, SIGTERM), 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    double took = test::waitForOutput(out, "MainScene::onStart", atMost + 10);
+    int status = test::stopProgram(pid);
     std::string output = test::readFile(out);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    EXPECT_EQ(status, 0) << output;
     ASSERT_GE(took, 0) << "never routed:\n" << output;
     EXPECT_GE(took, atLeast) << output;
     EXPECT_LE(took, atMost) << output;

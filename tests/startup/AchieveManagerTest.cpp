@@ -2,7 +2,7 @@
 // grants, what a grant writes, and the toast it shows.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,7 +10,6 @@
 #include "BottomMenu.h"
 #include "DBManager.h"
 #include "StartupTestSupport.h"
-#include "base/FileUtils.h"
 
 using gametest::Sql;
 
@@ -20,21 +19,14 @@ class AchieveTest : public startuptest::StartupTest {
 protected:
     void SetUp() override {
         StartupTest::SetUp();
-        char pattern[] = "/tmp/torvane-achieve-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        previousWritable = eng::FileUtils::getInstance()->getWritablePath();
-        eng::FileUtils::getInstance()->setWritablePath(dir);
-        std::filesystem::copy_file(gametest::shippedDatabase(), dir + "/KELVData.db");
-        DBManager::shareManager()->initAllDB();
-        DBManager::shareManager()->loadGameRecord();
+        game = std::make_unique<gametest::ShippedGameDir>("torvane-achieve");
+        dir = game->path();
         GameRecord::shared()->setSoundSwitch(1);
         bar = BottomMenu::create();
         scene->addChild(bar);
     }
     void TearDown() override {
-        eng::FileUtils::getInstance()->setWritablePath(previousWritable);
-        std::filesystem::remove_all(dir);
+        game.reset();
         StartupTest::TearDown();
     }
 
@@ -54,7 +46,8 @@ protected:
     }
     std::size_t sounds() const { return audio->count("playEffect"); }
 
-    std::string dir, previousWritable;
+    std::unique_ptr<gametest::ShippedGameDir> game;
+    std::string dir;
     BottomMenu* bar = nullptr;
 };
 

@@ -53,13 +53,10 @@ TEST(StartupProgram, SignalsStopTheProgramAfterTheBackgroundSave) {
         pid_t pid = test::startProgram({"--headless", "--data-dir", data}, out);
         ASSERT_GT(pid, 0);
         // Wait (at most 20 s) until the first scene runs, then stop it.
-        for (int i = 0; i < 2000 && test::readFile(out).find("HomeScene::init") == std::string::npos; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ASSERT_EQ(::kill(pid, sig), 0);
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        test::waitForOutput(out, "HomeScene::init", 20);
+        int status = test::stopProgram(pid, sig);
         std::string output = test::readFile(out);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+        EXPECT_EQ(status, 0) << output;
         std::size_t save = output.find("background save");
         EXPECT_NE(save, std::string::npos) << output;
         EXPECT_NE(output.find("stopped after", save), std::string::npos) << output;

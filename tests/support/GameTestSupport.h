@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "DBManager.h"
 #include "GameRecord.h"
+#include "SqliteHelper.h"
+#include "base/FileUtils.h"
 
 namespace gametest {
 
@@ -42,6 +47,43 @@ inline void resetRecord() {
     r->setRankingFlag(0);
     r->level_boss_tag = 0;
 }
+
+// A fresh writable directory holding a copy of the shipped database, opened
+// as the game opens it and loaded into the game record. When it goes, the
+// game's connection moves to memory, the previous writable directory comes
+// back and the directory is removed.
+class ShippedGameDir {
+public:
+    explicit ShippedGameDir(const char* prefix = "torvane-game") {
+        std::string pattern = std::string("/tmp/") + prefix + "-XXXXXX";
+        if (!mkdtemp(pattern.data())) {
+            ADD_FAILURE() << "mkdtemp failed";
+            return;
+        }
+        _dir = pattern;
+        _previous = eng::FileUtils::getInstance()->getWritablePath();
+        eng::FileUtils::getInstance()->setWritablePath(_dir);
+        std::filesystem::copy_file(shippedDatabase(), db());
+        DBManager::shareManager()->initAllDB();
+        DBManager::shareManager()->loadGameRecord();
+    }
+    ~ShippedGameDir() {
+        if (_dir.empty()) return;
+        SqliteHelper::shareDB()->createMemoryDb();
+        eng::FileUtils::getInstance()->setWritablePath(_previous);
+        std::error_code ec;
+        std::filesystem::remove_all(_dir, ec);
+    }
+    ShippedGameDir(const ShippedGameDir&) = delete;
+    ShippedGameDir& operator=(const ShippedGameDir&) = delete;
+
+    // Without a trailing "/".
+    const std::string& path() const { return _dir; }
+    std::string db() const { return _dir + "/KELVData.db"; }
+
+private:
+    std::string _dir, _previous;
+};
 
 // Column 0 of the first row of `sql` on a connection of its own: "<none>"
 // without a row, "<null>" for NULL.

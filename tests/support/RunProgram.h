@@ -8,14 +8,17 @@
 #pragma once
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -77,6 +80,27 @@ inline pid_t startProgram(std::vector<std::string> args, const std::string& outp
         _exit(127);
     }
     return pid;
+}
+
+// Waits until the output file holds `text`, at most `seconds`; the seconds
+// it took, or -1.
+inline double waitForOutput(const std::string& outputFile, const std::string& text, double seconds) {
+    auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (readFile(outputFile).find(text) != std::string::npos) return took;
+        if (took > seconds) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// Sends `sig` to a started program and waits for it; its exit status, -1
+// when it did not exit normally.
+inline int stopProgram(pid_t pid, int sig = SIGTERM) {
+    if (::kill(pid, sig) != 0) return -1;
+    int wstatus = 0;
+    if (::waitpid(pid, &wstatus, 0) != pid) return -1;
+    return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
 }
 
 // Runs the program to its end; the output file is read back into the result.
