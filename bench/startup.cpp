@@ -1,7 +1,8 @@
 // Cold start of the program as a whole process: fork and exec of
-// `torvane --headless --frames 1 --data-dir DIR` until it exits, on a fresh
-// data directory (the database is copied out of the assets) and on one that
-// already holds it. The program is found next to this benchmark's build
+// `torvane --headless --frames 1 --data-dir DIR --server 127.0.0.1:PORT`
+// until it exits, on a fresh data directory (the database is copied out of
+// the assets) and on one that already holds it. The home screen's login
+// goes to a loopback port where nothing listens. The program is found next to this benchmark's build
 // directory (host/torvane) unless TORVANE_BINARY names it.
 //
 //   bench_startup --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
@@ -17,6 +18,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "LoopbackServer.h"
 
 extern char** environ;
 
@@ -35,7 +38,8 @@ std::string programPath() {
 
 // Runs the program once, output discarded; true when it exited with 0.
 bool runOnce(const std::string& program, const std::string& dataDir) {
-    std::vector<std::string> args = {program, "--headless", "--frames", "1", "--data-dir", dataDir};
+    static const std::string server = "127.0.0.1:" + std::to_string(test::LoopbackServer::closedPort());
+    std::vector<std::string> args = {program, "--headless", "--frames", "1", "--data-dir", dataDir, "--server", server};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

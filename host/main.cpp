@@ -89,6 +89,12 @@ int main(int argc, char** argv) {
         });
     }
 
+    if (!eng::loadServerPassword(config, error)) {
+        std::fprintf(stderr, "torvane: %s\n", error.c_str());
+        closeLog();
+        return 2;
+    }
+
     auto* files = eng::FileUtils::getInstance();
     if (!config.dataDir.empty()) files->setWritablePath(config.dataDir);
     files->getWritablePath();  // made now, so the first write finds it
@@ -107,6 +113,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // Said once the run is sure to start, so a run refused above prints one line.
+    if (config.serverPassword.empty()) eng::log("game server password not configured");
 
     int status;
     {

@@ -15,6 +15,7 @@
 #include "DBManager.h"
 #include "GameRecord.h"
 #include "HomeScene.h"
+#include "HostApp.h"
 #include "SqliteHelper.h"
 #include "base/Log.h"
 #include "director/Director.h"
@@ -225,6 +226,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     view->setDesignResolutionSize(1080, 1920, eng::ResolutionPolicy::FIXED_HEIGHT);
     director->setContentScaleFactor(1920.0f / director->getWinSize().height);
     director->setAnimationInterval(1.0 / 60);
+
+    // The host app's call-backs take effect on the main thread from now on.
+    hostapp::registerNativeCallbacks();
 
     // 10. The first scene.
     director->runWithScene(HomeScene::createScene());

@@ -1,9 +1,10 @@
 // The game's application delegate: the one object through which the
 // program hands control to the game. The start-up handler copies the
 // database out of the assets on the first start, preloads the sounds, fills
-// the game record from the database, sets up the view and the frame rate and
-// runs the home screen; the background handler saves the level state; the
-// foreground handler restarts drawing.
+// the game record from the database, sets up the view and the frame rate,
+// hands the host app's call-backs their handlers and runs the home screen;
+// the background handler saves the level state; the foreground handler
+// restarts drawing.
 #pragma once
 
 #include "platform/Application.h"

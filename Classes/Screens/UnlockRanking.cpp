@@ -1,6 +1,45 @@
-// STAND-IN: see UnlockRanking.h.
 #include "UnlockRanking.h"
 
-eng::Scene* UnlockRanking::createScene() { return wrap(create()); }
+#include <new>
 
-UnlockRanking* UnlockRanking::create() { return make<UnlockRanking>("UnlockRanking::createScene"); }
+#include "AssetNames.h"
+#include "Audio.h"
+#include "GameRecord.h"
+#include "GbkText.h"
+#include "RankingScene.h"
+#include "ScreenFrame.h"
+#include "Tools.h"
+#include "base/Ref.h"
+#include "director/Director.h"
+#include "draw/Scale9Sprite.h"
+#include "scene/Scene.h"
+
+eng::Scene* UnlockRanking::createScene() {
+    auto* scene = eng::Scene::create();
+    if (auto* layer = UnlockRanking::create()) scene->addChild(layer);
+    return scene;
+}
+
+UnlockRanking* UnlockRanking::create() {
+    auto* layer = new (std::nothrow) UnlockRanking();
+    return eng::autoreleaseIfInitialized(layer, layer && layer->init());
+}
+
+UnlockRanking::~UnlockRanking() = default;
+
+bool UnlockRanking::init() {
+    eng::Size win = eng::Director::getInstance()->getWinSize();
+    if (!eng::LayerColor::initWithColor(eng::Color4B(0, 0, 0, 255), win.width, win.height)) return false;
+    screenframe::NoticeFrame frame =
+        screenframe::addNoticeFrame(this, res::level_congratulationword, [this](eng::Ref* sender) { closeFun(sender); });
+    panel = frame.panel;
+    screenframe::addNoticeLines(frame.inner, Tools::a2u(gbk::JIESUOPAIHANGBANG), Tools::a2u(gbk::QUANSHIJIEBISHI));
+    return true;
+}
+
+void UnlockRanking::closeFun(eng::Ref*) {
+    Audio::getInstance()->playMenuCansel();
+    Audio::getInstance()->playKnifeJump();
+    GameRecord::shared()->setRankingFlag(1);
+    eng::Director::getInstance()->replaceScene(RankingScene::createScene());
+}

@@ -1,13 +1,31 @@
-// STAND-IN ranking unlock screen: logs its factory's name and goes back to a new battle
-// scene on a tap. The real screen replaces this file under the same name.
+// The ranking unlock screen, shown when the player continues after winning
+// level 12: a congratulation that the online ranking is open, and an OK
+// button that goes straight to the ranking (which then closes to the battle).
 #pragma once
 
-#include "StandInScreen.h"
+#include "scene/Layer.h"
 
-class UnlockRanking : public StandInScreen {
+namespace eng {
+class Ref;
+class Scale9Sprite;
+class Scene;
+}  // namespace eng
+
+class UnlockRanking : public eng::LayerColor {
 public:
-    // A new scene holding a fresh UnlockRanking.
+    // A new scene holding a fresh ranking unlock screen.
     static eng::Scene* createScene();
     // Null when the initialisation fails.
     static UnlockRanking* create();
+    ~UnlockRanking() override;
+    bool init() override;
+
+    // The OK button: two sounds, ranking return flag 1, the ranking screen.
+    void closeFun(eng::Ref* sender);
+
+protected:
+    UnlockRanking() = default;
+
+    // The nine-slice panel under the title bar.
+    eng::Scale9Sprite* panel = nullptr;
 };

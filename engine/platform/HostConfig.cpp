@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 namespace eng {
@@ -122,17 +123,47 @@ bool parseHostArguments(const std::vector<std::string>& args, HostConfig& out, s
             if (!value(v)) return false;
             if (!parseServer(v, out.serverHost, out.serverPort))
                 return fail("--server needs HOST or HOST:PORT, not \"" + v + "\"");
+        } else if (opt == "--server-password-file") {
+            if (!value(out.serverPasswordFile)) return false;
+            if (out.serverPasswordFile.empty()) return fail("--server-password-file needs a file");
         } else if (opt == "--log") {
             if (!value(out.logFile)) return false;
             if (out.logFile.empty()) return fail("--log needs a file");
         } else {
-            error = "unknown option \"" + opt + "\"";
+            // Only the name: a value given as --name=value may be a secret.
+            error = "unknown option \"" + opt.substr(0, opt.find('=')) + "\"";
             return false;
         }
     }
-    for (std::string* p : {&out.dataDir, &out.assetsDir, &out.touchScript, &out.logFile})
+    for (std::string* p : {&out.dataDir, &out.assetsDir, &out.touchScript, &out.serverPasswordFile, &out.logFile})
         *p = absolutePath(*p);
     for (auto& shot : out.screenshots) shot.second = absolutePath(shot.second);
+    return true;
+}
+
+bool loadServerPassword(HostConfig& config, std::string& error) {
+    config.serverPassword.clear();
+    if (config.serverPasswordFile.empty()) {
+        const char* env = std::getenv(kServerPasswordVariable);
+        if (env) config.serverPassword = env;
+        return true;
+    }
+    std::FILE* f = std::fopen(config.serverPasswordFile.c_str(), "rb");
+    if (!f) {
+        error = "cannot read the server password file " + config.serverPasswordFile;
+        return false;
+    }
+    std::string line;
+    int c;
+    while ((c = std::fgetc(f)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
+    bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) {
+        error = "cannot read the server password file " + config.serverPasswordFile;
+        return false;
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    config.serverPassword = std::move(line);
     return true;
 }
 
@@ -149,6 +180,9 @@ std::string hostUsage() {
            "  --screenshot FRAME:FILE  save the picture of frame FRAME to FILE (.jpg: JPEG,\n"
            "                           else PNG); may be given more than once\n"
            "  --server HOST[:PORT]     game server (default 127.0.0.1:8080)\n"
+           "  --server-password-file FILE\n"
+           "                           read the game server's access password from the first\n"
+           "                           line of FILE (else from $TORVANE_SERVER_PASSWORD)\n"
            "  --log FILE               write the log to FILE instead of stderr\n"
            "  --demo                   show the engine's demonstration scene instead of the game\n"
            "  --help                   show this text\n";

@@ -1,9 +1,15 @@
 // The program's settings from its command line, kept where the game can
-// read them (the game server's address in particular).
+// read them (the game server's address and access password in particular).
 //
 //   torvane [--data-dir DIR] [--assets DIR] [--headless] [--frames N]
 //           [--touch-script FILE] [--screenshot FRAME:FILE]
-//           [--server HOST[:PORT]] [--log FILE] [--help]
+//           [--server HOST[:PORT]] [--server-password-file FILE]
+//           [--log FILE] [--help]
+//
+// The server password is never taken on the command line (other users can
+// read command lines): it comes from the first line of the file named by
+// --server-password-file, or else from the environment variable
+// TORVANE_SERVER_PASSWORD. It is never logged, printed or stored.
 #pragma once
 
 #include <string>
@@ -22,6 +28,8 @@ struct HostConfig {
     std::vector<std::pair<long long, std::string>> screenshots;
     std::string serverHost = "127.0.0.1";
     int serverPort = 8080;
+    std::string serverPasswordFile;  // "" = none; the password then comes from the environment
+    std::string serverPassword;      // filled by loadServerPassword; "" = not configured
     std::string logFile;      // "" = stderr
     bool help = false;
     bool demo = false;        // run the engine's demonstration scene, not the game
@@ -37,6 +45,15 @@ struct HostConfig {
 // absolute against the working directory. On an error returns false with a
 // one-line message; "--help" sets `help` and returns true.
 bool parseHostArguments(const std::vector<std::string>& args, HostConfig& out, std::string& error);
+
+// The environment variable the server password may come from.
+constexpr const char* kServerPasswordVariable = "TORVANE_SERVER_PASSWORD";
+
+// Fills `serverPassword`: the first line of `serverPasswordFile` (without
+// its line end) when a file is named, else the environment variable (unset:
+// empty). A named file that cannot be read gives false and a message that
+// names the file only.
+bool loadServerPassword(HostConfig& config, std::string& error);
 
 // `path` joined to the working directory unless it is absolute.
 std::string absolutePath(const std::string& path);

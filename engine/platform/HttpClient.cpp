@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -31,15 +32,16 @@ HttpResponse::~HttpResponse() { safeRelease(_request); }
 // worker never touches reference counts. `request` is the client's
 // reference, released on the main thread.
 struct HttpClient::Job {
-    Job(HttpRequest* r, int connectMs, int readMs)
+    Job(HttpRequest* r, int connectMs, int readMs, std::size_t maxSize)
         : request(r), url(r->getUrl()), type(r->getRequestType()), body(r->getRequestData()),
-          connectTimeoutMs(connectMs), readTimeoutMs(readMs) {}
+          connectTimeoutMs(connectMs), readTimeoutMs(readMs), maxResponseSize(maxSize) {}
     HttpRequest* request;
     std::string url;
     HttpRequest::Type type;
     std::vector<char> body;
     int connectTimeoutMs;
     int readTimeoutMs;
+    std::size_t maxResponseSize;
     // Results.
     bool succeed = false;
     long code = 0;
@@ -58,20 +60,30 @@ struct Transfer {
     std::vector<char>* data;
     std::vector<char>* header;
     Clock::time_point lastActivity;
+    std::size_t maxSize;
+    bool tooLarge = false;
 };
+
+// Appends a piece of the reply; past the cap, returns false (and the
+// callback then returns 0, which makes libcurl stop the transfer).
+bool append(Transfer* t, std::vector<char>* into, const char* ptr, std::size_t n) {
+    t->lastActivity = Clock::now();
+    if (n > t->maxSize - std::min(t->maxSize, into->size())) {
+        t->tooLarge = true;
+        return false;
+    }
+    into->insert(into->end(), ptr, ptr + n);
+    return true;
+}
 
 size_t onBody(char* ptr, size_t size, size_t n, void* user) {
     auto* t = static_cast<Transfer*>(user);
-    t->data->insert(t->data->end(), ptr, ptr + size * n);
-    t->lastActivity = Clock::now();
-    return size * n;
+    return append(t, t->data, ptr, size * n) ? size * n : 0;
 }
 
 size_t onHeader(char* ptr, size_t size, size_t n, void* user) {
     auto* t = static_cast<Transfer*>(user);
-    t->header->insert(t->header->end(), ptr, ptr + size * n);
-    t->lastActivity = Clock::now();
-    return size * n;
+    return append(t, t->header, ptr, size * n) ? size * n : 0;
 }
 
 // Delivers one finished job on the main thread; if the queue drops the work
@@ -105,7 +117,7 @@ HttpClient::~HttpClient() { shutdown(); }
 void HttpClient::send(HttpRequest* request) {
     if (!request) return;
     request->retain();
-    auto* job = new Job(request, _connectTimeoutMs, _readTimeoutMs);
+    auto* job = new Job(request, _connectTimeoutMs, _readTimeoutMs, _maxResponseSize);
     std::lock_guard<std::mutex> lock(_mutex);
     _jobs.push_back(job);
     if (!_worker.joinable()) {
@@ -122,6 +134,8 @@ void HttpClient::shutdown() {
         std::lock_guard<std::mutex> lock(_mutex);
         _stopping = true;
         _cancel = true;
+        // A transfer waiting for data hears of it at once, not at its next poll.
+        if (_activeMulti) curl_multi_wakeup(static_cast<CURLM*>(_activeMulti));
         dropped.swap(_jobs);
         _wake.notify_all();
     }
@@ -186,7 +200,9 @@ void HttpClient::perform(Job& job) {
         return;
     }
     char errorBuffer[CURL_ERROR_SIZE] = {0};
-    Transfer transfer{&job.data, &job.header, Clock::now()};
+    const Clock::time_point started = Clock::now();
+    const long long deadlineMs = static_cast<long long>(job.connectTimeoutMs) + job.readTimeoutMs;
+    Transfer transfer{&job.data, &job.header, started, job.maxResponseSize};
     curl_slist* headers = curl_slist_append(nullptr, "Expect:");
 
     curl_easy_setopt(easy, CURLOPT_URL, job.url.c_str());
@@ -205,6 +221,10 @@ void HttpClient::perform(Job& job) {
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, job.body.empty() ? empty : job.body.data());
     }
     curl_multi_add_handle(multi, easy);
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _activeMulti = multi;
+    }
 
     bool connected = false;
     curl_off_t uploaded = 0;
@@ -219,6 +239,11 @@ void HttpClient::perform(Job& job) {
         curl_multi_poll(multi, nullptr, 0, 20, nullptr);
         if (_cancel) {
             ownError = "cancelled";
+            break;
+        }
+        auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
+        if (elapsed.count() > deadlineMs) {
+            ownError = "Operation timed out: the exchange took longer than " + std::to_string(deadlineMs) + " ms";
             break;
         }
         curl_off_t connectTime = 0, up = 0;
@@ -244,6 +269,8 @@ void HttpClient::perform(Job& job) {
         }
     }
 
+    if (ownError.empty() && transfer.tooLarge)
+        ownError = "reply too large: more than " + std::to_string(job.maxResponseSize) + " bytes";
     if (ownError.empty()) {
         CURLcode result = CURLE_OK;
         int left = 0;
@@ -261,8 +288,13 @@ void HttpClient::perform(Job& job) {
     if (!job.succeed) {
         job.code = 0;
         job.data.clear();
+        job.data.shrink_to_fit();
     }
 
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _activeMulti = nullptr;
+    }
     curl_multi_remove_handle(multi, easy);
     curl_easy_cleanup(easy);
     curl_multi_cleanup(multi);

@@ -15,12 +15,19 @@
 //
 // "Succeeded" means the transfer completed: any HTTP status, 404 and 500
 // included, is a success with that response code. A failed transfer
-// (refused, unresolvable, timed out, cancelled) has code 0 and the error
-// text in getErrorBuffer().
+// (refused, unresolvable, timed out, too large, cancelled) has code 0, no
+// body and the error text in getErrorBuffer().
+//
+// Bounds: besides the connect and read (idle) time-outs, every exchange has
+// a deadline of the two added together, so a server that trickles its reply
+// cannot hold a transfer open for ever ("timed out"); and a body or header
+// block larger than the response cap fails the transfer ("reply too
+// large") instead of growing without limit.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -112,6 +119,14 @@ public:
     int getTimeoutForRead() const { return _readTimeoutMs / 1000; }
     void setConnectTimeoutMs(int ms) { _connectTimeoutMs = ms; }
     void setReadTimeoutMs(int ms) { _readTimeoutMs = ms; }
+    // The whole exchange, from the start of the connect to the last byte.
+    int getExchangeDeadlineMs() const { return _connectTimeoutMs + _readTimeoutMs; }
+
+    // The most bytes a response body (and, apart, its header block) may
+    // have; 1 MiB unless set. In effect for requests sent afterwards.
+    static constexpr std::size_t kDefaultMaxResponseSize = 1024 * 1024;
+    void setMaxResponseSize(std::size_t bytes) { _maxResponseSize = bytes; }
+    std::size_t getMaxResponseSize() const { return _maxResponseSize; }
 
     // Queues the request (main thread). Requests run one after another.
     void send(HttpRequest* request);
@@ -137,8 +152,10 @@ private:
     std::thread _worker;
     bool _stopping = false;
     std::atomic<bool> _cancel{false};
+    void* _activeMulti = nullptr;  // the running transfer's libcurl multi handle, under _mutex
     int _connectTimeoutMs = 30000;
     int _readTimeoutMs = 60000;
+    std::size_t _maxResponseSize = kDefaultMaxResponseSize;
 };
 
 }  // namespace eng

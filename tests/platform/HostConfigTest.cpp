@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -10,6 +11,7 @@
 #include "input/Touch.h"
 #include "platform/HostConfig.h"
 #include "platform/TouchScript.h"
+#include "TempDir.h"
 
 using namespace eng;
 
@@ -58,6 +60,64 @@ TEST(HostConfig, RejectsBadArguments) {
         EXPECT_FALSE(parseHostArguments(args, c, error)) << args[0] << (args.size() > 1 ? " " + args[1] : "");
         EXPECT_FALSE(error.empty());
     }
+}
+
+TEST(HostConfig, ServerPasswordComesFromTheFileOrTheEnvironmentAndIsNeverEchoed) {
+    const char* kMadeUp = "246813q";  // a made-up password
+    test::TempDir dir;
+    const char* saved = std::getenv(kServerPasswordVariable);
+    std::string savedValue = saved ? saved : "";
+    auto load = [](HostConfig& c) {
+        std::string error;
+        EXPECT_TRUE(loadServerPassword(c, error)) << error;
+        return c.serverPassword;
+    };
+
+    unsetenv(kServerPasswordVariable);
+    HostConfig none;
+    EXPECT_EQ(load(none), "");
+    setenv(kServerPasswordVariable, kMadeUp, 1);
+    HostConfig fromEnv;
+    EXPECT_EQ(load(fromEnv), kMadeUp);
+
+    struct Case {
+        const char* contents;
+        const char* password;
+    };
+    const Case files[] = {{"246813q\n", "246813q"},     {"246813q", "246813q"}, {"246813q\r\nsecond\n", "246813q"},
+                          {"\n246813q\n", ""},         {"", ""}};
+    for (const Case& f : files) {
+        std::string path = dir.path() + "password";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << f.contents;
+        HostConfig c;
+        std::string error;
+        ASSERT_TRUE(parseHostArguments({"--server-password-file", path}, c, error)) << error;
+        EXPECT_EQ(load(c), f.password) << "the file wins over the environment: " << f.contents;
+    }
+
+    // An unreadable file is an error that names the file only.
+    for (std::string path : {dir.path() + "missing", dir.path()}) {
+        HostConfig c;
+        c.serverPasswordFile = path;
+        std::string error;
+        EXPECT_FALSE(loadServerPassword(c, error)) << path;
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        EXPECT_EQ(c.serverPassword, "");
+    }
+    HostConfig c;
+    std::string error;
+    EXPECT_FALSE(parseHostArguments({"--server-password-file"}, c, error));
+    EXPECT_FALSE(parseHostArguments({"--server-password-file", ""}, c, error));
+    // A value typed as --name=value stays out of the error.
+    EXPECT_FALSE(parseHostArguments({"--server-password=246813q"}, c, error));
+    EXPECT_EQ(error.find(kMadeUp), std::string::npos) << error;
+    EXPECT_NE(hostUsage().find("--server-password-file FILE"), std::string::npos);
+    EXPECT_EQ(hostUsage().find(kMadeUp), std::string::npos);
+
+    if (saved)
+        setenv(kServerPasswordVariable, savedValue.c_str(), 1);
+    else
+        unsetenv(kServerPasswordVariable);
 }
 
 TEST(TouchScript, ParsesEventsInFrameOrder) {

@@ -177,6 +177,7 @@ TEST_F(HttpTest, LargeBodiesTravelIntactBothWays) {
     for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>('a' + (i * 7919) % 26);
     LoopbackServer server(LoopbackServer::Mode::Reply, big);
     std::string upload = big.substr(0, 2 * 1024 * 1024);
+    HttpClient::getInstance()->setMaxResponseSize(8 * 1024 * 1024);  // above the 1 MiB default
     Outcome out;
     post(server.url(), upload, out);
     ASSERT_TRUE(pumpUntil([&] { return out.calls > 0; }));
@@ -187,4 +188,84 @@ TEST_F(HttpTest, LargeBodiesTravelIntactBothWays) {
     ASSERT_EQ(got.size(), 1u);
     EXPECT_TRUE(got[0].body == upload);
     for (const auto& h : got[0].headers) EXPECT_NE(h.first, "Expect");
+}
+
+// A server that sends its headers at once and then one body byte every
+// `every`, never idle long enough for the read time-out.
+LoopbackServer::Handler trickler(std::chrono::milliseconds every, std::size_t bytes) {
+    return [every, bytes](int fd, const LoopbackServer::Received&) {
+        LoopbackServer::sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(bytes) + "\r\n\r\n");
+        for (std::size_t i = 0; i < bytes; ++i) {
+            std::this_thread::sleep_for(every);
+            if (!LoopbackServer::sendAll(fd, "x")) break;
+        }
+        return false;
+    };
+}
+
+TEST_F(HttpTest, TricklingReplyFailsAtTheConnectAndReadTimeOutsAdded) {
+    LoopbackServer server(trickler(std::chrono::milliseconds(50), 40));
+    auto* client = HttpClient::getInstance();
+    client->setConnectTimeoutMs(300);
+    client->setReadTimeoutMs(400);  // never reached: a byte comes every 50 ms
+    EXPECT_EQ(client->getExchangeDeadlineMs(), 700);
+    Outcome out;
+    auto start = std::chrono::steady_clock::now();
+    post(server.url(), "{}", out);
+    ASSERT_TRUE(pumpUntil([&] { return out.calls > 0; }));
+    auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_FALSE(out.succeed);
+    EXPECT_EQ(out.code, 0);
+    EXPECT_EQ(out.body, "");
+    EXPECT_NE(out.error.find("timed out"), std::string::npos) << out.error;
+    EXPECT_GE(took.count(), 700);
+    EXPECT_LT(took.count(), 1900);  // the 40 bytes would take 2 s
+
+    // Within the deadline the same trickle completes.
+    client->setReadTimeoutMs(5000);
+    LoopbackServer shorter(trickler(std::chrono::milliseconds(20), 10));
+    Outcome done;
+    post(shorter.url(), "{}", done);
+    ASSERT_TRUE(pumpUntil([&] { return done.calls > 0; }));
+    EXPECT_TRUE(done.succeed) << done.error;
+    EXPECT_EQ(done.body, "xxxxxxxxxx");
+}
+
+TEST_F(HttpTest, RepliesBeyondTheCapFailAsTooLarge) {
+    auto* client = HttpClient::getInstance();
+    EXPECT_EQ(client->getMaxResponseSize(), 1024u * 1024u);
+    const std::size_t cap = client->getMaxResponseSize();
+    struct Case {
+        const char* name;
+        std::size_t bytes;
+        bool fits;
+    };
+    const Case cases[] = {{"at the cap", cap, true}, {"one byte over", cap + 1, false}, {"far over", 3 * cap, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackServer server(LoopbackServer::Mode::Reply, std::string(c.bytes, 'b'));
+        Outcome out;
+        post(server.url(), "{}", out);
+        ASSERT_TRUE(pumpUntil([&] { return out.calls > 0; }));
+        EXPECT_EQ(out.succeed, c.fits) << out.error;
+        EXPECT_EQ(out.body.size(), c.fits ? c.bytes : 0u);
+        if (!c.fits) {
+            EXPECT_EQ(out.code, 0);
+            EXPECT_NE(out.error.find("reply too large"), std::string::npos) << out.error;
+        }
+    }
+
+    // The header block has the same bound.
+    client->setMaxResponseSize(4096);
+    LoopbackServer headers([](int fd, const LoopbackServer::Received&) {
+        std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n";
+        for (int i = 0; i < 200; ++i) head += "X-Filler-" + std::to_string(i) + ": " + std::string(40, 'h') + "\r\n";
+        LoopbackServer::sendAll(fd, head + "\r\nok");
+        return false;
+    });
+    Outcome out;
+    post(headers.url(), "{}", out);
+    ASSERT_TRUE(pumpUntil([&] { return out.calls > 0; }));
+    EXPECT_FALSE(out.succeed);
+    EXPECT_NE(out.error.find("reply too large"), std::string::npos) << out.error;
 }

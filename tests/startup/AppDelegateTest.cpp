@@ -14,6 +14,7 @@
 
 #include "AppDelegate.h"
 #include "DBManager.h"
+#include "HomeScene.h"
 #include "SqliteHelper.h"
 #include "StartupTestSupport.h"
 
@@ -452,16 +453,16 @@ TEST_F(AppDelegateTest, AsksForTheGameContextAttributes) {
     EXPECT_EQ(Application::getInstance(), &app);
 }
 
-TEST_F(AppDelegateTest, FirstSceneShowsTheHomeArtworkAndItsRunningLabel) {
+TEST_F(AppDelegateTest, FirstSceneIsTheHomeScreenWithItsArtworkAndMusic) {
     ASSERT_TRUE(app.applicationDidFinishLaunching());
     Scene* running = Director::getInstance()->getRunningScene();
     ASSERT_NE(running, nullptr);
     ASSERT_EQ(running->getChildrenCount(), 1u);
-    Node* home = running->getChildren().at(0);
-    ASSERT_EQ(home->getChildrenCount(), 2u);
+    auto* home = dynamic_cast<HomeScene*>(running->getChildren().at(0));
+    ASSERT_NE(home, nullptr);
+    ASSERT_EQ(home->getChildrenCount(), 1u);
     auto* art = static_cast<Sprite*>(home->getChildren().at(0));
     EXPECT_EQ(art->getTexture()->getName(), "public/homeShow.png");
     EXPECT_FALSE(art->getTexture()->isPlaceholder());
-    EXPECT_NE(home->getChildByName("running"), nullptr);
     EXPECT_EQ(audio->count("playMusic"), 1u);
 }

@@ -68,15 +68,6 @@ int waitAtMost(pid_t pid, double seconds, double& took) {
     }
 }
 
-// Waits (at most 20 s) until the output holds `text`.
-bool waitForOutput(const std::string& file, const std::string& text) {
-    for (int i = 0; i < 2000; ++i) {
-        if (test::readFile(file).find(text) != std::string::npos) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
 }  // namespace
 
 TEST(StartupProgram, SignalsStopTheProgramAfterTheBackgroundSave) {
@@ -87,14 +78,14 @@ TEST(StartupProgram, SignalsStopTheProgramAfterTheBackgroundSave) {
         std::string data = tmp.path() + "data";
         pid_t pid = test::startProgram({"--headless", "--data-dir", data}, out);
         ASSERT_GT(pid, 0);
-        ASSERT_TRUE(waitForOutput(out, "HomeScene::init"));
+        ASSERT_TRUE(test::waitForOutput(out, "HomeScene::init", 20) >= 0);
         // Changed behind the game's back: the save writes the record's value over it.
         gametest::Sql(data + "/KELVData.db").exec("update user_info set higher_score = 424242");
         ASSERT_EQ(::kill(pid, sig), 0);
         double took = 0;
         int status = waitAtMost(pid, 20, took);
         std::string output = test::readFile(out);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+        EXPECT_EQ(status, 0) << output;
         std::size_t save = output.find("background save");
         EXPECT_NE(save, std::string::npos) << output;
         EXPECT_NE(output.find("stopped after", save), std::string::npos) << output;
@@ -114,7 +105,7 @@ TEST(StartupProgram, AFifoAsTheDatabaseFileNeitherBlocksNorKeepsTheSignalsOut) {
     ASSERT_EQ(::mkfifo((data + "/KELVData.db").c_str(), 0600), 0);
     pid_t pid = test::startProgram({"--headless", "--data-dir", data}, out);
     ASSERT_GT(pid, 0);
-    ASSERT_TRUE(waitForOutput(out, "HomeScene::init")) << test::readFile(out);
+    ASSERT_TRUE(test::waitForOutput(out, "HomeScene::init", 20) >= 0) << test::readFile(out);
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
     double took = 0;
     int status = waitAtMost(pid, 5, took);
@@ -151,7 +142,7 @@ TEST(StartupProgram, ABlockedProgramEndsAfterTheGraceOrAtASecondSignal) {
         lock.exec("begin exclusive");
         pid_t pid = test::startProgram({"--headless", "--data-dir", data}, out);
         ASSERT_GT(pid, 0);
-        ASSERT_TRUE(waitForOutput(out, data + "/KELVData.db")) << test::readFile(out);  // opening it
+        ASSERT_TRUE(test::waitForOutput(out, data + "/KELVData.db", 20) >= 0) << test::readFile(out);  // opening it
         const auto first = std::chrono::steady_clock::now();
         for (int sig : c.signals) {
             ASSERT_EQ(::kill(pid, sig), 0);

@@ -1,6 +1,7 @@
 // Shared helpers of the start-up tests: a clean director with a running
-// scene, frame stepping on a manual clock, a recording audio backend and a
-// game record put back to its first-use state.
+// scene, frame stepping on a manual clock, a recording audio backend, a
+// game record put back to its first-use state, and the game server set to
+// a loopback port where nothing listens (the home screen logs in).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,8 +11,10 @@
 
 #include "GameRecord.h"
 #include "GameTestSupport.h"
+#include "LoopbackServer.h"
 #include "engine.h"
 #include "platform/AudioEngine.h"
+#include "platform/HostConfig.h"
 
 namespace startuptest {
 
@@ -28,8 +31,12 @@ protected:
         audio = backend.get();
         eng::AudioEngine::getInstance()->setBackend(std::move(backend));
         resetRecord();
+        eng::HostConfig::shared().serverHost = "127.0.0.1";
+        eng::HostConfig::shared().serverPort = test::LoopbackServer::closedPort();
     }
     void TearDown() override {
+        eng::HttpClient::destroyInstance();
+        eng::MainThreadQueue::getInstance()->discardPending();
         eng::Director::getInstance()->reset();
         eng::AudioEngine::getInstance()->setBackgroundMusicVolume(1.0f);
         eng::AudioEngine::getInstance()->end();

@@ -10,6 +10,7 @@
 
 #include "DBManager.h"
 #include "GameRecord.h"
+#include "SqliteHelper.h"
 #include "TempDir.h"
 #include "base/FileUtils.h"
 
@@ -46,6 +47,7 @@ inline void resetRecord() {
     r->setRankingFlag(0);
     r->level_boss_tag = 0;
 }
+
 
 // Column 0 of the first row of `sql` on a connection of its own: "<none>"
 // without a row, "<null>" for NULL.
@@ -126,7 +128,11 @@ public:
         DBManager::shareManager()->initAllDB();
         DBManager::shareManager()->loadGameRecord();
     }
-    ~ShippedData() { eng::FileUtils::getInstance()->setWritablePath(previousWritable); }
+    // The game's connection moves to memory before the directory goes.
+    ~ShippedData() {
+        SqliteHelper::shareDB()->createMemoryDb();
+        eng::FileUtils::getInstance()->setWritablePath(previousWritable);
+    }
     ShippedData(const ShippedData&) = delete;
     ShippedData& operator=(const ShippedData&) = delete;
 

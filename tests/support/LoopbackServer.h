@@ -1,5 +1,6 @@
 // A small HTTP server on an ephemeral loopback port, for tests of the HTTP
-// client. Handles one connection at a time on its own thread.
+// client and of what talks to a server. Handles one connection at a time on
+// its own thread.
 #pragma once
 
 #include <arpa/inet.h>
@@ -10,6 +11,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -32,10 +34,19 @@ public:
         std::string body;
     };
 
+    // Answers a request itself on the server's thread: writes what it likes
+    // to the connection (sendAll) and returns true to keep it open, unanswered
+    // or half answered, until the server goes (false: it is closed). It
+    // should return soon once stopping() is true.
+    using Handler = std::function<bool(int fd, const Received& request)>;
+
     explicit LoopbackServer(Mode mode, std::string body = "", int status = 200)
         : _mode(mode), _body(std::move(body)), _status(status) {
-        _listen = listenOn(0, _port);
-        _thread = std::thread([this] { run(); });
+        start();
+    }
+
+    explicit LoopbackServer(Handler handler) : _mode(Mode::Reply), _status(200), _handler(std::move(handler)) {
+        start();
     }
 
     ~LoopbackServer() {
@@ -55,6 +66,19 @@ public:
         return _received;
     }
 
+    bool stopping() const { return _stop; }
+
+    // Writes all of `bytes`; false when the peer has gone.
+    static bool sendAll(int fd, const std::string& bytes) {
+        size_t sent = 0;
+        while (sent < bytes.size()) {
+            ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            sent += static_cast<size_t>(n);
+        }
+        return true;
+    }
+
     // A loopback port with nothing listening on it.
     static int closedPort() {
         int port = 0;
@@ -64,6 +88,11 @@ public:
     }
 
 private:
+    void start() {
+        _listen = listenOn(0, _port);
+        _thread = std::thread([this] { run(); });
+    }
+
     static int listenOn(int wanted, int& port) {
         int fd = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
@@ -99,19 +128,17 @@ private:
                 std::lock_guard<std::mutex> lock(_mutex);
                 _received.push_back(r);
             }
-            if (_mode == Mode::Silent) {
+            bool hold = _mode == Mode::Silent;
+            if (_handler) {
+                hold = _handler(fd, r);
+            } else if (!hold) {
+                sendAll(fd, "HTTP/1.1 " + std::to_string(_status) + " Status\r\nContent-Length: " +
+                                std::to_string(_body.size()) + "\r\nConnection: close\r\n\r\n" + _body);
+            }
+            if (hold)
                 _held.push_back(fd);
-                continue;
-            }
-            std::string reply = "HTTP/1.1 " + std::to_string(_status) + " Status\r\nContent-Length: " +
-                                std::to_string(_body.size()) + "\r\nConnection: close\r\n\r\n" + _body;
-            size_t sent = 0;
-            while (sent < reply.size()) {
-                ssize_t n = ::send(fd, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
-                if (n <= 0) break;
-                sent += static_cast<size_t>(n);
-            }
-            ::close(fd);
+            else
+                ::close(fd);
         }
     }
 
@@ -158,6 +185,7 @@ private:
     Mode _mode;
     std::string _body;
     int _status;
+    Handler _handler;
     int _listen = -1;
     int _port = 0;
     std::atomic<bool> _stop{false};
