@@ -2,7 +2,6 @@
 // grants, what a grant writes, and the toast it shows.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,38 +9,24 @@
 #include "BottomMenu.h"
 #include "DBManager.h"
 #include "StartupTestSupport.h"
-#include "base/FileUtils.h"
 
 using gametest::Sql;
 
 namespace {
 
-class AchieveTest : public startuptest::StartupTest {
+class AchieveTest : public startuptest::ShippedDataTest {
 protected:
     void SetUp() override {
-        StartupTest::SetUp();
-        char pattern[] = "/tmp/torvane-achieve-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        previousWritable = eng::FileUtils::getInstance()->getWritablePath();
-        eng::FileUtils::getInstance()->setWritablePath(dir);
-        std::filesystem::copy_file(gametest::shippedDatabase(), dir + "/KELVData.db");
-        DBManager::shareManager()->initAllDB();
-        DBManager::shareManager()->loadGameRecord();
+        ShippedDataTest::SetUp();
         GameRecord::shared()->setSoundSwitch(1);
         bar = BottomMenu::create();
         scene->addChild(bar);
-    }
-    void TearDown() override {
-        eng::FileUtils::getInstance()->setWritablePath(previousWritable);
-        std::filesystem::remove_all(dir);
-        StartupTest::TearDown();
     }
 
     // The uids whose rows are complete, in the database.
     std::vector<int> completed() {
         std::vector<int> uids;
-        for (auto& row : Sql(dir + "/KELVData.db").rows(
+        for (auto& row : Sql(dbPath()).rows(
                  "select achieve_uid from achievement where achieve_completion = 1 order by achieve_uid"))
             uids.push_back(std::stoi(row[0]));
         return uids;
@@ -54,7 +39,6 @@ protected:
     }
     std::size_t sounds() const { return audio->count("playEffect"); }
 
-    std::string dir, previousWritable;
     BottomMenu* bar = nullptr;
 };
 
@@ -79,7 +63,7 @@ TEST_F(AchieveTest, SwordTotalGrantsEveryReachedThresholdOnceWithItsAward) {
     rules()->swordattackNumsCheck(scene, 10000, bar);
     EXPECT_EQ(completed(), (std::vector<int>{17, 18, 19}));
     EXPECT_EQ(toasts(), 3);
-    EXPECT_EQ(Sql(dir + "/KELVData.db").value("select other_lightning from lightning"),
+    EXPECT_EQ(Sql(dbPath()).value("select other_lightning from lightning"),
               std::to_string(knives + 17));
 }
 
@@ -99,7 +83,7 @@ TEST_F(AchieveTest, ThresholdTables) {
         {"bombs 12", 12, {33, 34, 35}},
     };
     for (const Case& c : cases) {
-        Sql(dir + "/KELVData.db").exec("update achievement set achieve_completion = 0");
+        Sql(dbPath()).exec("update achievement set achieve_completion = 0");
         DBManager::shareManager()->getAchieves();
         std::string what = c.what;
         if (what.rfind("sword", 0) == 0) rules()->swordattackNumsCheck(scene, c.value, bar);

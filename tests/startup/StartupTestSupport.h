@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "DBManager.h"
 #include "GameRecord.h"
 #include "GameTestSupport.h"
 #include "engine.h"
+#include "base/FileUtils.h"
 #include "platform/AudioEngine.h"
 
 namespace startuptest {
@@ -50,6 +53,32 @@ protected:
 
     eng::Scene* scene = nullptr;
     eng::RecordingAudioBackend* audio = nullptr;
+};
+
+// The same with a copy of the shipped database in a temporary writable
+// directory, opened and loaded into the game record as at start-up.
+class ShippedDataTest : public StartupTest {
+protected:
+    void SetUp() override {
+        StartupTest::SetUp();
+        char pattern[] = "/tmp/torvane-shipped-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        previousWritable = eng::FileUtils::getInstance()->getWritablePath();
+        eng::FileUtils::getInstance()->setWritablePath(dir);
+        std::filesystem::copy_file(shippedDatabase(), dbPath());
+        DBManager::shareManager()->initAllDB();
+        DBManager::shareManager()->loadGameRecord();
+    }
+    void TearDown() override {
+        eng::FileUtils::getInstance()->setWritablePath(previousWritable);
+        std::filesystem::remove_all(dir);
+        StartupTest::TearDown();
+    }
+
+    std::string dbPath() const { return dir + "/KELVData.db"; }
+
+    std::string dir, previousWritable;
 };
 
 // Whether `path` ends with `suffix` (the backend sees full paths).

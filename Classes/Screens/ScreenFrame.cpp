@@ -1,0 +1,97 @@
+#include "ScreenFrame.h"
+
+#include "AssetNames.h"
+#include "Audio.h"
+#include "MainScene.h"
+#include "Tools.h"
+#include "base/Log.h"
+#include "director/Director.h"
+#include "draw/Label.h"
+#include "draw/Scale9Sprite.h"
+#include "scene/Menu.h"
+#include "scene/Scene.h"
+#include "scene/Sprite.h"
+
+namespace screen {
+
+eng::Sprite* addBackground(eng::Node* parent, const eng::Size& win) {
+    auto* background = eng::Sprite::create(res::public_background);
+    background->setPosition(win.width / 2, win.height / 2);
+    parent->addChild(background);
+    return background;
+}
+
+eng::Sprite* addTitleBar(eng::Node* parent, const eng::Size& win, const std::string& titleWord) {
+    auto* bar = eng::Sprite::create(res::public_title_bg);
+    bar->setPosition(win.width / 2, win.height - 120);
+    parent->addChild(bar);
+    const eng::Size barSize = bar->getContentSize();
+    auto* word = eng::Sprite::create(titleWord);
+    word->setPosition(barSize.width / 2, barSize.height / 2 - 20);
+    bar->addChild(word);
+    return bar;
+}
+
+eng::Scale9Sprite* addNineSlice(eng::Node* parent, const std::string& picture, const eng::Size& size,
+                                const eng::Vec2& position) {
+    auto* slice = eng::Scale9Sprite::create(picture);
+    slice->setPreferredSize(size);
+    slice->setPosition(position);
+    parent->addChild(slice);
+    return slice;
+}
+
+eng::Scale9Sprite* addPanel(eng::Node* parent, const eng::Size& win, const eng::Sprite* titleBar,
+                            const std::string& picture, float width) {
+    const float barHeight = titleBar->getContentSize().height;
+    return addNineSlice(parent, picture, eng::Size(width, kPanelHeight),
+                        eng::Vec2(win.width / 2, win.height - barHeight - kPanelHeight / 2));
+}
+
+eng::MenuItemImage* addCloseButton(eng::Node* parent, const eng::Size& win, const eng::MenuCallback& callback) {
+    auto* item = eng::MenuItemImage::create(res::public_closebtnbg, res::public_closebtnbg_p, callback);
+    const eng::Size itemSize = item->getContentSize();
+    auto* cross = eng::Sprite::create(res::public_closeimage);
+    cross->setPosition(240, itemSize.height / 2);
+    item->addChild(cross);
+    auto* word = eng::Sprite::create(res::public_closeword);
+    word->setPosition(itemSize.width / 2 + 90, itemSize.height / 2);
+    item->addChild(word);
+    auto* menu = eng::Menu::create(item);
+    menu->setPosition(win.width / 2, itemSize.height / 2 + 5);
+    parent->addChild(menu);
+    return item;
+}
+
+eng::Label* label(const std::string& text, const char* font, float size, const eng::Color3B& color) {
+    auto* l = eng::Label::createWithSystemFont(text, font, size);
+    l->setColor(color);
+    return l;
+}
+
+eng::Label* gbkLabel(const std::string& gbkText, const char* font, float size, const eng::Color3B& color) {
+    return label(Tools::a2u(gbkText.c_str()), font, size, color);
+}
+
+void showLayer(eng::Node* layer, const char* what) {
+    if (!layer) {
+        eng::log("%s could not be built; the screen stays", what);
+        return;
+    }
+    auto* scene = eng::Scene::create();
+    scene->addChild(layer);
+    eng::Director::getInstance()->replaceScene(scene);
+}
+
+void closeToBattle() {
+    Audio::getInstance()->playMenuCansel();
+    eng::Director::getInstance()->replaceScene(MainScene::createScene());
+}
+
+const std::string& cellText(const RowTable& rows, std::size_t row, std::size_t column) {
+    static const std::string kNone;
+    if (row >= rows.size() || column >= rows[row].size()) return kNone;
+    return rows[row][column];
+}
+
+}  // namespace screen
