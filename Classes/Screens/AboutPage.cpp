@@ -9,7 +9,6 @@
 #include "director/Director.h"
 #include "draw/Label.h"
 #include "draw/Scale9Sprite.h"
-#include "scene/Scene.h"
 #include "scene/Sprite.h"
 
 namespace {
@@ -24,11 +23,7 @@ constexpr const char* kQqAccount = "000000000";
 
 }  // namespace
 
-eng::Scene* AboutPage::createScene() {
-    auto* scene = eng::Scene::create();
-    if (auto* page = create()) scene->addChild(page);
-    return scene;
-}
+eng::Scene* AboutPage::createScene() { return screen::sceneWith(create()); }
 
 AboutPage* AboutPage::create() {
     auto* page = new (std::nothrow) AboutPage();
@@ -39,9 +34,8 @@ bool AboutPage::init() {
     if (!eng::Layer::init()) return false;
     const eng::Size win = eng::Director::getInstance()->getWinSize();
 
-    screen::addBackground(this, win);
-    auto* bar = screen::addTitleBar(this, win, res::mainmenu_about);
-    auto* panel = screen::addPanel(this, win, bar, res::public_publicbg2, kPanelWidth);
+    auto* panel = screen::addFrame(this, win, res::mainmenu_about, res::public_publicbg2, kPanelWidth,
+                                   [this](eng::Ref* sender) { closeFun(sender); });
     auto* inner = screen::addNineSlice(panel, res::public_Notice_panel_5, eng::Size(kInnerWidth, kInnerHeight),
                                        eng::Vec2(panel->getContentSize().width / 2, screen::kPanelHeight / 2));
 
@@ -68,8 +62,6 @@ bool AboutPage::init() {
         text->setPosition(x, line.y);
         inner->addChild(text);
     }
-
-    screen::addCloseButton(this, win, [this](eng::Ref* sender) { closeFun(sender); });
     return true;
 }
 

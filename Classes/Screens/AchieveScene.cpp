@@ -10,7 +10,6 @@
 #include "director/Director.h"
 #include "draw/Label.h"
 #include "draw/Scale9Sprite.h"
-#include "scene/Scene.h"
 #include "scene/Sprite.h"
 
 namespace {
@@ -42,11 +41,7 @@ void placeLeftEdge(eng::Node* node, float x, float y) {
 
 }  // namespace
 
-eng::Scene* AchieveScene::createScene() {
-    auto* scene = eng::Scene::create();
-    if (auto* list = create()) scene->addChild(list);
-    return scene;
-}
+eng::Scene* AchieveScene::createScene() { return screen::sceneWith(create()); }
 
 AchieveScene* AchieveScene::create() {
     auto* list = new (std::nothrow) AchieveScene();
@@ -59,19 +54,10 @@ bool AchieveScene::init() {
     achieveRows = GameRecord::shared()->achieves;
     winSize = win;
 
-    screen::addBackground(this, winSize);
-    auto* bar = screen::addTitleBar(this, winSize, res::mainmenu_get_target);
-    panel = screen::addPanel(this, winSize, bar, res::public_publicbg2, kPanelWidth);
-    screen::addCloseButton(this, winSize, [this](eng::Ref* sender) { closeFun(sender); });
+    panel = screen::addFrame(this, winSize, res::mainmenu_get_target, res::public_publicbg2, kPanelWidth,
+                             [this](eng::Ref* sender) { closeFun(sender); });
 
-    auto* table = eng::TableView::create(this, panel->getContentSize());
-    table->setDirection(eng::ScrollView::Direction::VERTICAL);
-    table->setAnchorPoint(eng::Vec2(0, 0));
-    table->setPosition(0, 0);
-    table->setVerticalFillOrder(eng::TableView::VerticalFillOrder::TOP_DOWN);
-    table->setDelegate(this);
-    panel->addChild(table);
-    table->reloadData();
+    screen::addTable(panel, this, this);
     return true;
 }
 
@@ -88,9 +74,7 @@ eng::Size AchieveScene::tableCellSizeForIndex(eng::TableView*, ssize_t idx) {
 }
 
 eng::TableViewCell* AchieveScene::tableCellAtIndex(eng::TableView* table, ssize_t idx) {
-    eng::TableViewCell* cell = table->dequeueCell();
-    if (!cell) cell = eng::TableViewCell::create();
-    cell->removeAllChildrenWithCleanup(true);
+    eng::TableViewCell* cell = screen::freshCell(table);
     const float width = table->getContentSize().width;
     if (idx == 0)
         buildHeader(cell, width);

@@ -22,12 +22,13 @@
 #include "draw/Label.h"
 #include "draw/Scale9Sprite.h"
 #include "platform/AudioEngine.h"
-#include "scene/Scene.h"
 #include "scene/Sprite.h"
 #include "scene/Texture2D.h"
 
 namespace {
 
+// The width of the panel, and so of every row.
+constexpr float kPanelWidth = 1080;
 // The frontier level must be above this for the ranking to open.
 constexpr int kRankingUnlockLevel = 12;
 
@@ -45,11 +46,7 @@ const SwitchLook kSoundLook{gbk::YINXIAO_KAI, gbk::YINXIAO_GUAN, res::public_com
 
 }  // namespace
 
-eng::Scene* MainMenu::createScene() {
-    auto* scene = eng::Scene::create();
-    if (auto* menu = create()) scene->addChild(menu);
-    return scene;
-}
+eng::Scene* MainMenu::createScene() { return screen::sceneWith(create()); }
 
 MainMenu* MainMenu::create() {
     auto* menu = new (std::nothrow) MainMenu();
@@ -70,19 +67,10 @@ bool MainMenu::init() {
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     if (!eng::LayerColor::initWithColor(eng::Color4B(0, 0, 0, 255), win.width, win.height)) return false;
 
-    screen::addBackground(this, win);
-    auto* bar = screen::addTitleBar(this, win, res::mainmenu_game_title);
-    panel = screen::addPanel(this, win, bar, res::public_publicbg3, 1080);
-    screen::addCloseButton(this, win, [this](eng::Ref* sender) { closeFun(sender); });
+    panel = screen::addFrame(this, win, res::mainmenu_game_title, res::public_publicbg3, kPanelWidth,
+                             [this](eng::Ref* sender) { closeFun(sender); });
 
-    auto* table = eng::TableView::create(this, panel->getContentSize());
-    table->setDirection(eng::ScrollView::Direction::VERTICAL);
-    table->setAnchorPoint(eng::Vec2(0, 0));
-    table->setPosition(0, 0);
-    table->setVerticalFillOrder(eng::TableView::VerticalFillOrder::TOP_DOWN);
-    table->setDelegate(this);
-    panel->addChild(table);
-    table->reloadData();
+    screen::addTable(panel, this, this);
     return true;
 }
 
@@ -97,9 +85,7 @@ eng::Size MainMenu::tableCellSizeForIndex(eng::TableView*, ssize_t) {
 ssize_t MainMenu::numberOfCellsInTableView(eng::TableView*) { return ROW_COUNT; }
 
 eng::TableViewCell* MainMenu::tableCellAtIndex(eng::TableView* table, ssize_t idx) {
-    eng::TableViewCell* cell = table->dequeueCell();
-    if (!cell) cell = eng::TableViewCell::create();
-    cell->removeAllChildrenWithCleanup(true);
+    eng::TableViewCell* cell = screen::freshCell(table);
 
     const float width = table->getContentSize().width;
     const bool first = idx == ROW_HELP;

@@ -18,7 +18,6 @@
 #include "director/Director.h"
 #include "draw/Label.h"
 #include "draw/Scale9Sprite.h"
-#include "scene/Scene.h"
 #include "scene/Sprite.h"
 
 namespace {
@@ -60,11 +59,7 @@ std::string decimal(int n) {
 
 }  // namespace
 
-eng::Scene* MapScene::createScene() {
-    auto* scene = eng::Scene::create();
-    if (auto* map = create()) scene->addChild(map);
-    return scene;
-}
+eng::Scene* MapScene::createScene() { return screen::sceneWith(create()); }
 
 MapScene* MapScene::create() {
     auto* map = new (std::nothrow) MapScene();
@@ -77,19 +72,10 @@ bool MapScene::init() {
     levelRows = GameRecord::shared()->allLevels;
     winSize = win;
 
-    screen::addBackground(this, winSize);
-    auto* bar = screen::addTitleBar(this, winSize, res::mainmenu_map);
-    panel = screen::addPanel(this, winSize, bar, res::public_publicbg2, kRowWidth);
-    screen::addCloseButton(this, winSize, [this](eng::Ref* sender) { closeFun(sender); });
+    panel = screen::addFrame(this, winSize, res::mainmenu_map, res::public_publicbg2, kRowWidth,
+                             [this](eng::Ref* sender) { closeFun(sender); });
 
-    tableView = eng::TableView::create(this, panel->getContentSize());
-    tableView->setDirection(eng::ScrollView::Direction::VERTICAL);
-    tableView->setAnchorPoint(eng::Vec2(0, 0));
-    tableView->setPosition(0, 0);
-    tableView->setVerticalFillOrder(eng::TableView::VerticalFillOrder::TOP_DOWN);
-    tableView->setDelegate(this);
-    panel->addChild(tableView);
-    tableView->reloadData();  // shows level 1 at the top
+    tableView = screen::addTable(panel, this, this);  // level 1 at the top
 
     restoreOffset();
     return true;
@@ -149,9 +135,7 @@ void MapScene::colourLabel(eng::Label* label, int completion) {
 }
 
 eng::TableViewCell* MapScene::tableCellAtIndex(eng::TableView* table, ssize_t idx) {
-    eng::TableViewCell* cell = table->dequeueCell();
-    if (!cell) cell = eng::TableViewCell::create();
-    cell->removeAllChildrenWithCleanup(true);
+    eng::TableViewCell* cell = screen::freshCell(table);
     // A row recycled while its highlight scale ran starts over at full size.
     cell->stopAllActions();
     cell->setScale(1.0f);

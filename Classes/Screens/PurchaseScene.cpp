@@ -12,7 +12,6 @@
 #include "draw/Scale9Sprite.h"
 #include "platform/JavaBridge.h"
 #include "scene/Menu.h"
-#include "scene/Scene.h"
 #include "scene/Sprite.h"
 
 namespace {
@@ -42,11 +41,7 @@ const KnifePack* PurchaseScene::packForProduct(int productId) {
     return nullptr;
 }
 
-eng::Scene* PurchaseScene::createScene() {
-    auto* scene = eng::Scene::create();
-    if (auto* shop = create()) scene->addChild(shop);
-    return scene;
-}
+eng::Scene* PurchaseScene::createScene() { return screen::sceneWith(create()); }
 
 PurchaseScene* PurchaseScene::create() {
     auto* shop = new (std::nothrow) PurchaseScene();
@@ -57,10 +52,8 @@ bool PurchaseScene::init() {
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     if (!eng::LayerColor::initWithColor(eng::Color4B(0, 0, 0, 255), win.width, win.height)) return false;
 
-    screen::addBackground(this, win);
-    auto* bar = screen::addTitleBar(this, win, res::mainmenu_get_knife);
-    auto* panel = screen::addPanel(this, win, bar, res::public_publicbg2, kPanelWidth);
-    screen::addCloseButton(this, win, [this](eng::Ref* sender) { closeFun(sender); });
+    auto* panel = screen::addFrame(this, win, res::mainmenu_get_knife, res::public_publicbg2, kPanelWidth,
+                                   [this](eng::Ref* sender) { closeFun(sender); });
 
     const float panelWidth = panel->getContentSize().width;
     int k = 0;

@@ -14,6 +14,8 @@
 
 namespace screen {
 
+namespace {
+
 eng::Sprite* addBackground(eng::Node* parent, const eng::Size& win) {
     auto* background = eng::Sprite::create(res::public_background);
     background->setPosition(win.width / 2, win.height / 2);
@@ -32,23 +34,7 @@ eng::Sprite* addTitleBar(eng::Node* parent, const eng::Size& win, const std::str
     return bar;
 }
 
-eng::Scale9Sprite* addNineSlice(eng::Node* parent, const std::string& picture, const eng::Size& size,
-                                const eng::Vec2& position) {
-    auto* slice = eng::Scale9Sprite::create(picture);
-    slice->setPreferredSize(size);
-    slice->setPosition(position);
-    parent->addChild(slice);
-    return slice;
-}
-
-eng::Scale9Sprite* addPanel(eng::Node* parent, const eng::Size& win, const eng::Sprite* titleBar,
-                            const std::string& picture, float width) {
-    const float barHeight = titleBar->getContentSize().height;
-    return addNineSlice(parent, picture, eng::Size(width, kPanelHeight),
-                        eng::Vec2(win.width / 2, win.height - barHeight - kPanelHeight / 2));
-}
-
-eng::MenuItemImage* addCloseButton(eng::Node* parent, const eng::Size& win, const eng::MenuCallback& callback) {
+void addCloseButton(eng::Node* parent, const eng::Size& win, const eng::MenuCallback& callback) {
     auto* item = eng::MenuItemImage::create(res::public_closebtnbg, res::public_closebtnbg_p, callback);
     const eng::Size itemSize = item->getContentSize();
     auto* cross = eng::Sprite::create(res::public_closeimage);
@@ -60,7 +46,46 @@ eng::MenuItemImage* addCloseButton(eng::Node* parent, const eng::Size& win, cons
     auto* menu = eng::Menu::create(item);
     menu->setPosition(win.width / 2, itemSize.height / 2 + 5);
     parent->addChild(menu);
-    return item;
+}
+
+}  // namespace
+
+eng::Scale9Sprite* addNineSlice(eng::Node* parent, const std::string& picture, const eng::Size& size,
+                                const eng::Vec2& position) {
+    auto* slice = eng::Scale9Sprite::create(picture);
+    slice->setPreferredSize(size);
+    slice->setPosition(position);
+    parent->addChild(slice);
+    return slice;
+}
+
+eng::Scale9Sprite* addFrame(eng::Node* layer, const eng::Size& win, const std::string& titleWord,
+                            const std::string& panelPicture, float panelWidth, const eng::MenuCallback& close) {
+    addBackground(layer, win);
+    const float barHeight = addTitleBar(layer, win, titleWord)->getContentSize().height;
+    eng::Scale9Sprite* panel = addNineSlice(layer, panelPicture, eng::Size(panelWidth, kPanelHeight),
+                                            eng::Vec2(win.width / 2, win.height - barHeight - kPanelHeight / 2));
+    addCloseButton(layer, win, close);
+    return panel;
+}
+
+eng::TableView* addTable(eng::Node* panel, eng::TableViewDataSource* source, eng::TableViewDelegate* delegate) {
+    auto* table = eng::TableView::create(source, panel->getContentSize());
+    table->setDirection(eng::ScrollView::Direction::VERTICAL);
+    table->setAnchorPoint(eng::Vec2(0, 0));
+    table->setPosition(0, 0);
+    table->setVerticalFillOrder(eng::TableView::VerticalFillOrder::TOP_DOWN);
+    table->setDelegate(delegate);
+    panel->addChild(table);
+    table->reloadData();
+    return table;
+}
+
+eng::TableViewCell* freshCell(eng::TableView* table) {
+    eng::TableViewCell* cell = table->dequeueCell();
+    if (!cell) cell = eng::TableViewCell::create();
+    cell->removeAllChildrenWithCleanup(true);
+    return cell;
 }
 
 eng::Label* label(const std::string& text, const char* font, float size, const eng::Color3B& color) {
@@ -73,14 +98,18 @@ eng::Label* gbkLabel(const std::string& gbkText, const char* font, float size, c
     return label(Tools::a2u(gbkText.c_str()), font, size, color);
 }
 
+eng::Scene* sceneWith(eng::Node* layer) {
+    auto* scene = eng::Scene::create();
+    if (layer) scene->addChild(layer);
+    return scene;
+}
+
 void showLayer(eng::Node* layer, const char* what) {
     if (!layer) {
         eng::log("%s could not be built; the screen stays", what);
         return;
     }
-    auto* scene = eng::Scene::create();
-    scene->addChild(layer);
-    eng::Director::getInstance()->replaceScene(scene);
+    eng::Director::getInstance()->replaceScene(sceneWith(layer));
 }
 
 void closeToBattle() {

@@ -13,11 +13,7 @@ namespace {
 
 class AchieveSceneTest : public screentest::MenuScreensTest {
 protected:
-    eng::TableView* openList() {
-        AchieveScene* list = show<AchieveScene>(AchieveScene::createScene());
-        EXPECT_NE(list, nullptr);
-        return list ? findTable(list) : nullptr;
-    }
+    eng::TableView* openList() { return tableOf<AchieveScene>(AchieveScene::createScene()); }
     // The texts of the header row: the caption and the count.
     static std::vector<std::string> header(eng::TableView* table) {
         eng::TableViewCell* cell = showRow(table, 0);

@@ -23,11 +23,7 @@ namespace {
 
 class MainMenuTest : public screentest::MenuScreensTest {
 protected:
-    eng::TableView* openMenu() {
-        MainMenu* menu = show<MainMenu>(MainMenu::createScene());
-        EXPECT_NE(menu, nullptr);
-        return menu ? findTable(menu) : nullptr;
-    }
+    eng::TableView* openMenu() { return tableOf<MainMenu>(MainMenu::createScene()); }
     // The background of a row (tag 701 or 702), after scrolling it into view.
     static eng::Sprite* rowBackground(eng::TableView* table, ssize_t row) {
         eng::TableViewCell* cell = showRow(table, row);

@@ -42,6 +42,13 @@ protected:
         step();
         return layerOf<T>(eng::Director::getInstance()->getRunningScene());
     }
+    // Shows the screen of `scene` and returns its table.
+    template <class T>
+    eng::TableView* tableOf(eng::Scene* scene) {
+        T* layer = show<T>(scene);
+        EXPECT_NE(layer, nullptr);
+        return layer ? findTable(layer) : nullptr;
+    }
     // The layer of the scene asked for next, as T; null when none was asked
     // for or it holds another kind of screen.
     template <class T>
