@@ -38,9 +38,9 @@ Pixel pixelAt(const std::string& file, int x, int y) {
 }
 
 TEST(MenuScreensProgram, ShopMenuSwitchesMapAndAchievementsFromTheBattle) {
-    GTEST_SKIP() << "needs the battle scene: the home scene's routing to it and its bottom bar (shop at "
-                    "(231, 38), achievements at (713, 38), main menu at (988, 38)), and the payment "
-                    "call-back that adds a paid pack to the bought knives";
+    GTEST_SKIP() << "needs the battle scene and its bottom bar (shop at (231, 38), achievements at (713, 38), "
+                    "main menu at (988, 38)), the home scene's routing to it, the enter-level dialog (OK at "
+                    "(540, 903)) and the payment call-back that adds a paid pack to the bought knives";
 
     test::TempDir tmp;
     const std::string data = tmp.path() + "data";
@@ -49,8 +49,7 @@ TEST(MenuScreensProgram, ShopMenuSwitchesMapAndAchievementsFromTheBattle) {
     std::filesystem::copy_file(gametest::shippedDatabase(), db);
     {
         // Logged in today (no daily reward), the tutorial done, level 8 the
-        // frontier (selected level 8: its restored map offset is past the
-        // content), 3 bought knives, music and sound on.
+        // frontier, 3 bought knives, music and sound on.
         gametest::Sql sql(db);
         sql.exec("update user_info set lastlogin_date = '" + Tools::getcurrTime() +
                  "', new_guide_flag = 1, music_switch = 1, sound_switch = 1");
@@ -60,45 +59,55 @@ TEST(MenuScreensProgram, ShopMenuSwitchesMapAndAchievementsFromTheBattle) {
         sql.exec("update lightning set other_lightning = 3");
     }
 
+    // A drag of 600 up from (540, y) that ends at rest (no fling), at `frame`.
+    auto drag = [](int frame, int y) {
+        std::string lines = std::to_string(frame) + " down 540 " + std::to_string(y) + "\n";
+        for (int i = 1; i <= 4; ++i)
+            lines += std::to_string(frame + i) + " move 540 " + std::to_string(y + 150 * i) + "\n";
+        lines += std::to_string(frame + 5) + " move 540 " + std::to_string(y + 600) + "\n";
+        return lines + std::to_string(frame + 6) + " up 540 " + std::to_string(y + 600) + "\n";
+    };
+    auto tapAt = [](int frame, int x, int y) {
+        std::string at = " " + std::to_string(x) + " " + std::to_string(y) + "\n";
+        return std::to_string(frame) + " down" + at + std::to_string(frame + 1) + " up" + at;
+    };
     const std::string script = tmp.path() + "touches.txt";
-    std::ofstream(script) << "# the battle's knife button: the shop\n"
-                             "300 down 231 38\n301 up 231 38\n"
-                             "# the third pack (1003, 45 knives), then close\n"
-                             "360 down 801 990\n361 up 801 990\n"
-                             "420 down 540 85\n421 up 540 85\n"
-                             "# the main-menu button; the music row (partly in view)\n"
-                             "480 down 988 38\n481 up 988 38\n"
-                             "540 down 540 320\n541 up 540 320\n"
-                             "# drag the table up by 600 without a fling; the sound row\n"
-                             "600 down 540 1000\n601 move 540 1100\n602 move 540 1300\n603 move 540 1500\n"
-                             "604 move 540 1600\n605 move 540 1600\n606 up 540 1600\n"
-                             "640 down 540 655\n641 up 540 655\n"
-                             "# close; the menu again; the map row\n"
-                             "700 down 540 85\n701 up 540 85\n"
-                             "760 down 988 38\n761 up 988 38\n"
-                             "820 down 540 1305\n821 up 540 1305\n"
-                             "# close the map; the battle's achievements button\n"
-                             "900 down 540 85\n901 up 540 85\n"
-                             "960 down 713 38\n961 up 713 38\n";
+    std::ofstream(script) << "# the battle's knife button: the shop; the third pack (1003, 45 knives); close\n"
+                          << tapAt(300, 231, 38) << tapAt(360, 801, 990) << tapAt(420, 540, 85)
+                          << "# the main-menu button; the music row (partly in view); the sound row\n"
+                          << tapAt(480, 988, 38) << tapAt(540, 540, 320) << drag(600, 1000) << tapAt(640, 540, 655)
+                          << "# close; the menu again; the map, at its top (no level selected yet)\n"
+                          << tapAt(700, 540, 85) << tapAt(760, 988, 38) << tapAt(820, 540, 1305)
+                          << "# level 8 and the enter dialog's OK: level 8 becomes the selected level\n"
+                          << drag(880, 700) << tapAt(920, 540, 490) << tapAt(980, 540, 903)
+                          << "# the map again shows the rows it stored; its close forgets them\n"
+                          << tapAt(1040, 988, 38) << tapAt(1100, 540, 1305) << tapAt(1160, 540, 85)
+                          << "# and the map once more: selected level 8 gives an offset past the content\n"
+                          << tapAt(1220, 988, 38) << tapAt(1280, 540, 1305)
+                          << "# close the map; the battle's achievements button\n"
+                          << tapAt(1360, 540, 85) << tapAt(1420, 713, 38);
 
     const std::string mapShot = tmp.path() + "map.png", listShot = tmp.path() + "achievements.png";
     test::ProgramRun run = test::runProgram(
-        {"--headless", "--frames", "1040", "--data-dir", data, "--server", "127.0.0.1:1", "--touch-script", script,
-         "--screenshot", "870:" + mapShot, "--screenshot", "1030:" + listShot},
+        {"--headless", "--frames", "1500", "--data-dir", data, "--server", "127.0.0.1:1", "--touch-script", script,
+         "--screenshot", "1330:" + mapShot, "--screenshot", "1480:" + listShot},
         tmp.path() + "out.txt");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("call int SMS_SDKBuy() succeed"), std::string::npos) << run.output;
     EXPECT_EQ(gametest::queryOne(db, "select other_lightning from lightning"), "48") << "3 + the pack's 45";
     EXPECT_EQ(gametest::queryOne(db, "select music_switch from user_info"), "0");
     EXPECT_EQ(gametest::queryOne(db, "select sound_switch from user_info"), "0");
+    EXPECT_EQ(gametest::queryOne(db, "select level_completion from game_levels where level_uid = 8"), "2");
 
     // The map opens on its first rows: level 1's red point at the top left
     // of the panel, where an empty view would show the bare panel.
     Pixel point = pixelAt(mapShot, 180, 1550);
     EXPECT_GT(point.r, 150);
     EXPECT_LT(point.g, 120);
-    Pixel header = pixelAt(listShot, 60, 1580);
-    EXPECT_GE(header.r, 0) << "the achievements list was captured";
+    // The achievements list shows its header row (the dark brown panel) at the top.
+    Pixel header = pixelAt(listShot, 120, 1570);
+    EXPECT_GT(header.r - header.g, 50);
+    EXPECT_LT(header.b, 20);
 }
 
 }  // namespace
