@@ -109,7 +109,10 @@ TEST_F(MainMenuTest, SwitchRowsFlipInPlaceStoreTheStateAndKeepTheMusicRunning) {
         const char* column = music ? "music_switch" : "sound_switch";
         record()->setMusicSwitch(1);
         record()->setSoundSwitch(1);
-        (music ? record()->setMusicSwitch(c.before) : record()->setSoundSwitch(c.before));
+        if (music)
+            record()->setMusicSwitch(c.before);
+        else
+            record()->setSoundSwitch(c.before);
         audio->calls.clear();
         Audio::getInstance()->playBGM();  // the battle's music, already running
 
@@ -130,8 +133,7 @@ TEST_F(MainMenuTest, SwitchRowsFlipInPlaceStoreTheStateAndKeepTheMusicRunning) {
 
         std::size_t taps = played("music/menu_tap.wav");
         tapRow(table, c.row);
-        EXPECT_EQ(next<MainMenu>(), nullptr) << "the menu stays";
-        EXPECT_EQ(eng::Director::getInstance()->getNextScene(), nullptr);
+        EXPECT_EQ(eng::Director::getInstance()->getNextScene(), nullptr) << "the menu stays";
         EXPECT_EQ(stored(std::string("select ") + column + " from user_info"), std::to_string(c.after));
         EXPECT_EQ(music ? record()->getMusicSwitch() : record()->getSoundSwitch(), c.after);
         EXPECT_EQ(labels[0]->getString(), Tools::a2u(c.gbkShownAfter));
