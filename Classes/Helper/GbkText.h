@@ -130,6 +130,27 @@ inline constexpr const char* JIESUOPAIHANGBANG = "\xB9\xA7\xCF\xB2\xC4\xE3\xA3\x
 // 可以和全世界的玩家比试啦！: ranking unlock: invitation
 inline constexpr const char* QUANSHIJIEBISHI = "\xBF\xC9\xD2\xD4\xBA\xCD\xC8\xAB\xCA\xC0\xBD\xE7\xB5\xC4\xCD\xE6\xBC\xD2\xB1\xC8\xCA\xD4\xC0\xB2\xA3\xA1";
 
+// ---- Knife shop ----
+// ￥1.00, ￥3.00, ￥5.00, ￥10.00, ￥20.00: shop: pack prices
+inline constexpr const char* PRICE_1 = "\xA3\xA4" "1.00";
+inline constexpr const char* PRICE_3 = "\xA3\xA4" "3.00";
+inline constexpr const char* PRICE_5 = "\xA3\xA4" "5.00";
+inline constexpr const char* PRICE_10 = "\xA3\xA4" "10.00";
+inline constexpr const char* PRICE_20 = "\xA3\xA4" "20.00";
+
+// ---- About page ----
+// Qelmarsu_版本：3.0: about: name and version
+inline constexpr const char* BANBEN = "Qelmarsu_\xB0\xE6\xB1\xBE\xA3\xBA" "3.0";
+// 联系我们：: about: contact heading
+inline constexpr const char* LIANXIWOMEN = "\xC1\xAA\xCF\xB5\xCE\xD2\xC3\xC7\xA3\xBA";
+// 手机：: about: phone line prefix
+inline constexpr const char* SHOUJI = "\xCA\xD6\xBB\xFA\xA3\xBA";
+// QQ：: about: messaging line prefix
+inline constexpr const char* QQ = "QQ\xA3\xBA";
+// 本游戏基于 SDL2 与 SQLite 制作: about: credit line
+inline constexpr const char* JIYU_SDL2_SQLITE =
+    "\xB1\xBE\xD3\xCE\xCF\xB7\xBB\xF9\xD3\xDA SDL2 \xD3\xEB SQLite \xD6\xC6\xD7\xF7";
+
 // Transaction failure logs, logged in GBK as they stand.
 // 开始事务记录失败，错误码:%d ，错误原因:%s
 inline constexpr const char* LOG_BEGIN_FAILED = "\xBF\xAA\xCA\xBC\xCA\xC2\xCE\xF1\xBC\xC7\xC2\xBC\xCA\xA7\xB0\xDC\xA3\xAC\xB4\xED\xCE\xF3\xC2\xEB:%d \xA3\xAC\xB4\xED\xCE\xF3\xD4\xAD\xD2\xF2:%s\n";

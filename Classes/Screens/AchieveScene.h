@@ -1,13 +1,47 @@
-// STAND-IN achievements list: logs its factory's name and goes back to a new battle
-// scene on a tap. The real screen replaces this file under the same name.
+// The achievements list: a header row with the number and share of the
+// completed achievements, then one row per achievement with its picture,
+// description, knife award and state. It only reads the game record.
 #pragma once
 
-#include "StandInScreen.h"
+#include "GameRecord.h"
+#include "draw/TableView.h"
+#include "scene/Layer.h"
 
-class AchieveScene : public StandInScreen {
+namespace eng {
+class Scale9Sprite;
+class Scene;
+}  // namespace eng
+
+class AchieveScene : public eng::LayerColor, public eng::TableViewDataSource, public eng::TableViewDelegate {
 public:
+    static constexpr float kHeaderHeight = 210;
+    static constexpr float kRowHeight = 258;
+
     // A new scene holding a fresh AchieveScene.
     static eng::Scene* createScene();
     // Null when the initialisation fails.
     static AchieveScene* create();
+    bool init() override;
+
+    // Close button: back to a new battle scene.
+    void closeFun(eng::Ref* sender);
+
+    // Table delegate and data source. Touching a row does nothing.
+    void scrollViewDidScroll(eng::ScrollView* view) override;
+    void tableCellTouched(eng::TableView* table, eng::TableViewCell* cell) override;
+    eng::Size tableCellSizeForIndex(eng::TableView* table, ssize_t idx) override;
+    eng::TableViewCell* tableCellAtIndex(eng::TableView* table, ssize_t idx) override;
+    ssize_t numberOfCellsInTableView(eng::TableView* table) override;
+
+protected:
+    AchieveScene() = default;
+
+private:
+    void buildHeader(eng::TableViewCell* cell, float tableWidth);
+    // Row of achievement row `row` of the copy.
+    void buildAchievement(eng::TableViewCell* cell, std::size_t row, float tableWidth);
+
+    eng::Size winSize;
+    eng::Scale9Sprite* panel = nullptr;
+    RowTable achieveRows;  // the achievement table as it was when the list opened
 };

@@ -35,12 +35,12 @@ DailyReward::~DailyReward() = default;
 bool DailyReward::init() {
     eng::Size win = eng::Director::getInstance()->getWinSize();
     if (!eng::LayerColor::initWithColor(eng::Color4B(0, 0, 0, 255), win.width, win.height)) return false;
-    screenframe::NoticeFrame frame =
-        screenframe::addNoticeFrame(this, res::mainmenu_everyday_award, [this](eng::Ref* sender) { closeFun(sender); });
+    screen::NoticeFrame frame =
+        screen::addNoticeFrame(this, res::mainmenu_everyday_award, [this](eng::Ref* sender) { closeFun(sender); });
     panel = frame.panel;
     eng::Scale9Sprite* inner = frame.inner;
 
-    screenframe::addNoticeLines(inner, Tools::a2u(gbk::HUANYINGLAIWAN), Tools::a2u(gbk::FEIDAOHUIFU));
+    screen::addNoticeLines(inner, Tools::a2u(gbk::HUANYINGLAIWAN), Tools::a2u(gbk::FEIDAOHUIFU));
     const float iw = inner->getContentSize().width, ih = inner->getContentSize().height;
     for (int i = 0; i < kFreeKnives; ++i) {
         auto* knife = eng::Sprite::create(res::dart);

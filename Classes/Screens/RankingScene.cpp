@@ -74,28 +74,28 @@ bool RankingScene::init() {
     const eng::Size bg = background->getContentSize();
 
     eng::Sprite* bar =
-        screenframe::addTitleBar(background, eng::Vec2(bg.width / 2, bg.height - 120), res::ranking_ranking);
+        screen::addTitleBar(background, eng::Vec2(bg.width / 2, bg.height - 120), res::ranking_ranking);
 
-    panel = screenframe::makePanel(res::public_publicbg2, eng::Size(1060, 1380));
+    panel = screen::makePanel(res::public_publicbg2, eng::Size(1060, 1380));
     panel->setPosition(bg.width / 2, bg.height - bar->getContentSize().height - panel->getContentSize().height / 2);
     background->addChild(panel);
 
-    errorPanel = screenframe::makePanel(res::public_Notice_panel_5, eng::Size(1040, 1360));
+    errorPanel = screen::makePanel(res::public_Notice_panel_5, eng::Size(1040, 1360));
     errorPanel->setPosition(panel->getContentSize().width / 2, panel->getContentSize().height / 2);
     panel->addChild(errorPanel);
     errorPanel->setVisible(false);
     const eng::Size ep = errorPanel->getContentSize();
-    auto* tip1 = screenframe::brownLabel(word("rankingnettip1"), 50);
+    auto* tip1 = screen::brownLabel(word("rankingnettip1"), 50);
     tip1->setPosition(ep.width / 2, 400);
     errorPanel->addChild(tip1);
-    auto* tip2 = screenframe::brownLabel(word("rankingnettip2"), 50);
+    auto* tip2 = screen::brownLabel(word("rankingnettip2"), 50);
     tip2->setPosition(ep.width / 2, 330);
     errorPanel->addChild(tip2);
     auto* hero = eng::Sprite::create("hero/hero12.png");
     hero->setPosition(ep.width / 2, ep.height / 2 + 150);
     errorPanel->addChild(hero);
 
-    screenframe::addBottomButton(background, bg.width / 2, res::public_closebtnbg, res::public_closebtnbg_p,
+    screen::addBottomButton(background, bg.width / 2, res::public_closebtnbg, res::public_closebtnbg_p,
                                  res::public_closeimage, res::public_closeword,
                                  [this](eng::Ref* sender) { closeFun(sender); });
 
@@ -218,7 +218,7 @@ void RankingScene::addHead(eng::Node* rowPanel, float frameX, const std::string&
 
 void RankingScene::fillOwnRow(eng::Node* cell) {
     const float h = kRowHeight;
-    auto* row = screenframe::makePanel(res::ranking_Panel_common_41, eng::Size(1040, h));
+    auto* row = screen::makePanel(res::ranking_Panel_common_41, eng::Size(1040, h));
     row->setPosition(panel->getContentSize().width / 2, h / 2);
     cell->addChild(row);
 
@@ -232,7 +232,7 @@ void RankingScene::fillOwnRow(eng::Node* cell) {
 
     addHead(row, 220, myHeadNum);
 
-    auto* namePanel = screenframe::makePanel(res::ranking_Panel_common_34, eng::Size(650, 86));
+    auto* namePanel = screen::makePanel(res::ranking_Panel_common_34, eng::Size(650, 86));
     namePanel->setPosition(row->getContentSize().width / 2 + 160, h / 2 + 50);
     row->addChild(namePanel);
     auto* name = outlinedName(word("nickme"));
@@ -252,7 +252,7 @@ void RankingScene::fillOwnRow(eng::Node* cell) {
 void RankingScene::fillEntryRow(eng::Node* cell, ssize_t index) {
     const std::vector<std::string>& e = rankingRows[static_cast<std::size_t>(index)];
     const float h = kRowHeight;
-    auto* row = screenframe::makePanel(res::ranking_Panel_common_6, eng::Size(1020, h));
+    auto* row = screen::makePanel(res::ranking_Panel_common_6, eng::Size(1020, h));
     row->setPosition(panel->getContentSize().width / 2, h / 2);
     cell->addChild(row);
 
@@ -272,7 +272,7 @@ void RankingScene::fillEntryRow(eng::Node* cell, ssize_t index) {
 
     addHead(row, 200, e[1]);
 
-    auto* namePanel = screenframe::makePanel(res::ranking_Panel_common_2, eng::Size(650, 86));
+    auto* namePanel = screen::makePanel(res::ranking_Panel_common_2, eng::Size(650, 86));
     namePanel->setPosition(row->getContentSize().width / 2 + 160, h / 2 + 50);
     row->addChild(namePanel);
     // An entry without an installation id is nobody's own row.
@@ -282,10 +282,10 @@ void RankingScene::fillEntryRow(eng::Node* cell, ssize_t index) {
     name->setName("name");
     namePanel->addChild(name);
 
-    auto* caption = screenframe::brownLabel(word("rankinghighestscore"), 39);
+    auto* caption = screen::brownLabel(word("rankinghighestscore"), 39);
     caption->setPosition(480, h / 2 - 70);
     row->addChild(caption);
-    auto* score = screenframe::brownLabel(e[3], 40);
+    auto* score = screen::brownLabel(e[3], 40);
     score->setPosition(650, h / 2 - 70);
     score->setName("score");
     row->addChild(score);

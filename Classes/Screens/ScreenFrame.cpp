@@ -1,18 +1,34 @@
 #include "ScreenFrame.h"
 
 #include "AssetNames.h"
+#include "Audio.h"
+#include "MainScene.h"
+#include "Tools.h"
+#include "base/Log.h"
+#include "director/Director.h"
 #include "draw/Label.h"
 #include "draw/Scale9Sprite.h"
 #include "scene/Menu.h"
+#include "scene/Scene.h"
 #include "scene/Sprite.h"
 
-namespace screenframe {
+namespace screen {
 
-eng::Sprite* addTitleBar(eng::Node* parent, const eng::Vec2& position, const std::string& title) {
+namespace {
+
+void addBackground(eng::Node* parent, const eng::Size& win) {
+    auto* background = eng::Sprite::create(res::public_background);
+    background->setPosition(win.width / 2, win.height / 2);
+    parent->addChild(background);
+}
+
+}  // namespace
+
+eng::Sprite* addTitleBar(eng::Node* parent, const eng::Vec2& position, const std::string& titleWord) {
     auto* bar = eng::Sprite::create(res::public_title_bg);
     bar->setPosition(position);
     parent->addChild(bar);
-    auto* word = eng::Sprite::create(title);
+    auto* word = eng::Sprite::create(titleWord);
     const eng::Size s = bar->getContentSize();
     word->setPosition(s.width / 2, s.height / 2 - 20);
     bar->addChild(word);
@@ -21,8 +37,16 @@ eng::Sprite* addTitleBar(eng::Node* parent, const eng::Vec2& position, const std
 
 eng::Scale9Sprite* makePanel(const std::string& file, const eng::Size& size) {
     auto* panel = eng::Scale9Sprite::create(file);
-    panel->setContentSize(size);
+    panel->setPreferredSize(size);
     return panel;
+}
+
+eng::Scale9Sprite* addNineSlice(eng::Node* parent, const std::string& picture, const eng::Size& size,
+                                const eng::Vec2& position) {
+    eng::Scale9Sprite* slice = makePanel(picture, size);
+    slice->setPosition(position);
+    parent->addChild(slice);
+    return slice;
 }
 
 eng::MenuItemImage* addBottomButton(eng::Node* parent, float x, const std::string& normal, const std::string& pressed,
@@ -42,21 +66,28 @@ eng::MenuItemImage* addBottomButton(eng::Node* parent, float x, const std::strin
     return item;
 }
 
+eng::Scale9Sprite* addFrame(eng::Node* layer, const eng::Size& win, const std::string& titleWord,
+                            const std::string& panelPicture, float panelWidth, const eng::MenuCallback& close) {
+    addBackground(layer, win);
+    const float barHeight = addTitleBar(layer, eng::Vec2(win.width / 2, win.height - 120), titleWord)
+                                ->getContentSize()
+                                .height;
+    eng::Scale9Sprite* panel = addNineSlice(layer, panelPicture, eng::Size(panelWidth, kPanelHeight),
+                                            eng::Vec2(win.width / 2, win.height - barHeight - kPanelHeight / 2));
+    addBottomButton(layer, win.width / 2, res::public_closebtnbg, res::public_closebtnbg_p, res::public_closeimage,
+                    res::public_closeword, close);
+    return panel;
+}
+
 NoticeFrame addNoticeFrame(eng::Node* layer, const std::string& title, const eng::MenuCallback& ok) {
     const eng::Size win = layer->getContentSize();
-    auto* background = eng::Sprite::create(res::public_background);
-    background->setPosition(win.width / 2, win.height / 2);
-    layer->addChild(background);
-
+    addBackground(layer, win);
     eng::Sprite* bar = addTitleBar(layer, eng::Vec2(win.width / 2, win.height - 120), title);
 
     NoticeFrame frame;
-    frame.panel = makePanel(res::public_publicbg2, eng::Size(1060, 1380));
-    frame.panel->setPosition(win.width / 2, win.height - bar->getContentSize().height - 690);
-    layer->addChild(frame.panel);
-    frame.inner = makePanel(res::public_Notice_panel_5, eng::Size(1040, 1360));
-    frame.inner->setPosition(530, 690);
-    frame.panel->addChild(frame.inner);
+    frame.panel = addNineSlice(layer, res::public_publicbg2, eng::Size(1060, kPanelHeight),
+                               eng::Vec2(win.width / 2, win.height - bar->getContentSize().height - kPanelHeight / 2));
+    frame.inner = addNineSlice(frame.panel, res::public_Notice_panel_5, eng::Size(1040, 1360), eng::Vec2(530, 690));
 
     addBottomButton(layer, win.width / 2, res::public_btngreenbg, res::public_btngreenbg_p, res::hero_continue_flag,
                     res::public_ok, ok);
@@ -73,10 +104,60 @@ void addNoticeLines(eng::Node* inner, const std::string& first, const std::strin
     inner->addChild(below);
 }
 
-eng::Label* brownLabel(const std::string& text, float size) {
-    auto* label = eng::Label::createWithSystemFont(text, "Arial", size);
-    label->setColor(kBrown);
-    return label;
+eng::TableView* addTable(eng::Node* panel, eng::TableViewDataSource* source, eng::TableViewDelegate* delegate) {
+    auto* table = eng::TableView::create(source, panel->getContentSize());
+    table->setDirection(eng::ScrollView::Direction::VERTICAL);
+    table->setAnchorPoint(eng::Vec2(0, 0));
+    table->setPosition(0, 0);
+    table->setVerticalFillOrder(eng::TableView::VerticalFillOrder::TOP_DOWN);
+    table->setDelegate(delegate);
+    panel->addChild(table);
+    table->reloadData();
+    return table;
 }
 
-}  // namespace screenframe
+eng::TableViewCell* freshCell(eng::TableView* table) {
+    eng::TableViewCell* cell = table->dequeueCell();
+    if (!cell) cell = eng::TableViewCell::create();
+    cell->removeAllChildrenWithCleanup(true);
+    return cell;
+}
+
+eng::Label* label(const std::string& text, const char* font, float size, const eng::Color3B& color) {
+    auto* l = eng::Label::createWithSystemFont(text, font, size);
+    l->setColor(color);
+    return l;
+}
+
+eng::Label* gbkLabel(const std::string& gbkText, const char* font, float size, const eng::Color3B& color) {
+    return label(Tools::a2u(gbkText.c_str()), font, size, color);
+}
+
+eng::Label* brownLabel(const std::string& text, float size) { return label(text, kArial, size, kTextBrown); }
+
+eng::Scene* sceneWith(eng::Node* layer) {
+    auto* scene = eng::Scene::create();
+    if (layer) scene->addChild(layer);
+    return scene;
+}
+
+void showLayer(eng::Node* layer, const char* what) {
+    if (!layer) {
+        eng::log("%s could not be built; the screen stays", what);
+        return;
+    }
+    eng::Director::getInstance()->replaceScene(sceneWith(layer));
+}
+
+void closeToBattle() {
+    Audio::getInstance()->playMenuCansel();
+    eng::Director::getInstance()->replaceScene(MainScene::createScene());
+}
+
+const std::string& cellText(const RowTable& rows, std::size_t row, std::size_t column) {
+    static const std::string kNone;
+    if (row >= rows.size() || column >= rows[row].size()) return kNone;
+    return rows[row][column];
+}
+
+}  // namespace screen

@@ -30,10 +30,10 @@ UnlockRanking::~UnlockRanking() = default;
 bool UnlockRanking::init() {
     eng::Size win = eng::Director::getInstance()->getWinSize();
     if (!eng::LayerColor::initWithColor(eng::Color4B(0, 0, 0, 255), win.width, win.height)) return false;
-    screenframe::NoticeFrame frame =
-        screenframe::addNoticeFrame(this, res::level_congratulationword, [this](eng::Ref* sender) { closeFun(sender); });
+    screen::NoticeFrame frame =
+        screen::addNoticeFrame(this, res::level_congratulationword, [this](eng::Ref* sender) { closeFun(sender); });
     panel = frame.panel;
-    screenframe::addNoticeLines(frame.inner, Tools::a2u(gbk::JIESUOPAIHANGBANG), Tools::a2u(gbk::QUANSHIJIEBISHI));
+    screen::addNoticeLines(frame.inner, Tools::a2u(gbk::JIESUOPAIHANGBANG), Tools::a2u(gbk::QUANSHIJIEBISHI));
     return true;
 }
 

@@ -2,7 +2,6 @@
 // grants, what a grant writes, and the toast it shows.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,24 +14,19 @@ using gametest::Sql;
 
 namespace {
 
-class AchieveTest : public startuptest::StartupTest {
+class AchieveTest : public startuptest::ShippedDataTest {
 protected:
     void SetUp() override {
-        StartupTest::SetUp();
-        data = std::make_unique<gametest::ShippedData>();
+        ShippedDataTest::SetUp();
         GameRecord::shared()->setSoundSwitch(1);
         bar = BottomMenu::create();
         scene->addChild(bar);
-    }
-    void TearDown() override {
-        data.reset();
-        StartupTest::TearDown();
     }
 
     // The uids whose rows are complete, in the database.
     std::vector<int> completed() {
         std::vector<int> uids;
-        for (auto& row : Sql(data->db()).rows(
+        for (auto& row : Sql(dbPath()).rows(
                  "select achieve_uid from achievement where achieve_completion = 1 order by achieve_uid"))
             uids.push_back(std::stoi(row[0]));
         return uids;
@@ -45,7 +39,6 @@ protected:
     }
     std::size_t sounds() const { return audio->count("playEffect"); }
 
-    std::unique_ptr<gametest::ShippedData> data;
     BottomMenu* bar = nullptr;
 };
 
@@ -70,7 +63,7 @@ TEST_F(AchieveTest, SwordTotalGrantsEveryReachedThresholdOnceWithItsAward) {
     rules()->swordattackNumsCheck(scene, 10000, bar);
     EXPECT_EQ(completed(), (std::vector<int>{17, 18, 19}));
     EXPECT_EQ(toasts(), 3);
-    EXPECT_EQ(Sql(data->db()).value("select other_lightning from lightning"),
+    EXPECT_EQ(Sql(dbPath()).value("select other_lightning from lightning"),
               std::to_string(knives + 17));
 }
 
@@ -90,7 +83,7 @@ TEST_F(AchieveTest, ThresholdTables) {
         {"bombs 12", 12, {33, 34, 35}},
     };
     for (const Case& c : cases) {
-        Sql(data->db()).exec("update achievement set achieve_completion = 0");
+        Sql(dbPath()).exec("update achievement set achieve_completion = 0");
         DBManager::shareManager()->getAchieves();
         std::string what = c.what;
         if (what.rfind("sword", 0) == 0) rules()->swordattackNumsCheck(scene, c.value, bar);

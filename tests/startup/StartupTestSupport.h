@@ -6,13 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "DBManager.h"
 #include "GameRecord.h"
 #include "GameTestSupport.h"
 #include "LoopbackServer.h"
 #include "engine.h"
+#include "base/FileUtils.h"
 #include "platform/AudioEngine.h"
 #include "platform/HostConfig.h"
 
@@ -57,6 +60,26 @@ protected:
 
     eng::Scene* scene = nullptr;
     eng::RecordingAudioBackend* audio = nullptr;
+};
+
+// The same with a copy of the shipped database in a temporary writable
+// directory, opened and loaded into the game record as at start-up.
+class ShippedDataTest : public StartupTest {
+protected:
+    void SetUp() override {
+        StartupTest::SetUp();
+        data = std::make_unique<gametest::ShippedData>();
+        dir = data->dir();
+    }
+    void TearDown() override {
+        data.reset();
+        StartupTest::TearDown();
+    }
+
+    std::string dbPath() const { return data->db(); }
+
+    std::unique_ptr<gametest::ShippedData> data;
+    std::string dir;  // ends with "/"
 };
 
 // Whether `path` ends with `suffix` (the backend sees full paths).

@@ -1,0 +1,113 @@
+// The menu screens in the real program, driven by a touch script from the
+// battle's bottom bar: the shop and a purchase the desktop host reports as
+// paid, the main menu with music and sound switched off, the map at a
+// selected level whose restored position lies past the content, and the
+// achievements list.
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "GameTestSupport.h"
+#include "RunProgram.h"
+#include "TempDir.h"
+#include "Tools.h"
+
+namespace {
+
+// The pixel at a design point (origin bottom-left) of a 1080 x 1920 picture.
+struct Pixel {
+    int r = -1, g = -1, b = -1;
+};
+Pixel pixelAt(const std::string& file, int x, int y) {
+    Pixel p;
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    if (!loaded) return p;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!s) return p;
+    if (x >= 0 && x < s->w && y >= 0 && y < s->h) {
+        const auto* px = static_cast<const unsigned char*>(s->pixels) + (s->h - 1 - y) * s->pitch + x * 4;
+        p = {px[0], px[1], px[2]};
+    }
+    SDL_FreeSurface(s);
+    return p;
+}
+
+TEST(MenuScreensProgram, ShopMenuSwitchesMapAndAchievementsFromTheBattle) {
+    GTEST_SKIP() << "needs the battle scene and its bottom bar (shop at (231, 38), achievements at (713, 38), "
+                    "main menu at (988, 38)), the home scene's routing to it, the enter-level dialog (OK at "
+                    "(540, 903)) and the payment call-back that adds a paid pack to the bought knives";
+
+    test::TempDir tmp;
+    const std::string data = tmp.path() + "data";
+    ASSERT_TRUE(std::filesystem::create_directory(data));
+    const std::string db = data + "/KELVData.db";
+    std::filesystem::copy_file(gametest::shippedDatabase(), db);
+    {
+        // Logged in today (no daily reward), the tutorial done, level 8 the
+        // frontier, 3 bought knives, music and sound on.
+        gametest::Sql sql(db);
+        sql.exec("update user_info set lastlogin_date = '" + Tools::getcurrTime() +
+                 "', new_guide_flag = 1, music_switch = 1, sound_switch = 1");
+        sql.exec("update game_levels set level_completion = 1 where level_uid < 8");
+        sql.exec("update game_levels set level_completion = 2 where level_uid = 8");
+        sql.exec("update game_levels set level_completion = 0 where level_uid > 8");
+        sql.exec("update lightning set other_lightning = 3");
+    }
+
+    // A drag of 600 up from (540, y) that ends at rest (no fling), at `frame`.
+    auto drag = [](int frame, int y) {
+        std::string lines = std::to_string(frame) + " down 540 " + std::to_string(y) + "\n";
+        for (int i = 1; i <= 4; ++i)
+            lines += std::to_string(frame + i) + " move 540 " + std::to_string(y + 150 * i) + "\n";
+        lines += std::to_string(frame + 5) + " move 540 " + std::to_string(y + 600) + "\n";
+        return lines + std::to_string(frame + 6) + " up 540 " + std::to_string(y + 600) + "\n";
+    };
+    auto tapAt = [](int frame, int x, int y) {
+        std::string at = " " + std::to_string(x) + " " + std::to_string(y) + "\n";
+        return std::to_string(frame) + " down" + at + std::to_string(frame + 1) + " up" + at;
+    };
+    const std::string script = tmp.path() + "touches.txt";
+    std::ofstream(script) << "# the battle's knife button: the shop; the third pack (1003, 45 knives); close\n"
+                          << tapAt(300, 231, 38) << tapAt(360, 801, 990) << tapAt(420, 540, 85)
+                          << "# the main-menu button; the music row (partly in view); the sound row\n"
+                          << tapAt(480, 988, 38) << tapAt(540, 540, 320) << drag(600, 1000) << tapAt(640, 540, 655)
+                          << "# close; the menu again; the map, at its top (no level selected yet)\n"
+                          << tapAt(700, 540, 85) << tapAt(760, 988, 38) << tapAt(820, 540, 1305)
+                          << "# level 8 and the enter dialog's OK: level 8 becomes the selected level\n"
+                          << drag(880, 700) << tapAt(920, 540, 490) << tapAt(980, 540, 903)
+                          << "# the map again shows the rows it stored; its close forgets them\n"
+                          << tapAt(1040, 988, 38) << tapAt(1100, 540, 1305) << tapAt(1160, 540, 85)
+                          << "# and the map once more: selected level 8 gives an offset past the content\n"
+                          << tapAt(1220, 988, 38) << tapAt(1280, 540, 1305)
+                          << "# close the map; the battle's achievements button\n"
+                          << tapAt(1360, 540, 85) << tapAt(1420, 713, 38);
+
+    const std::string mapShot = tmp.path() + "map.png", listShot = tmp.path() + "achievements.png";
+    test::ProgramRun run = test::runProgram(
+        {"--headless", "--frames", "1500", "--data-dir", data, "--server", "127.0.0.1:1", "--touch-script", script,
+         "--screenshot", "1330:" + mapShot, "--screenshot", "1480:" + listShot},
+        tmp.path() + "out.txt");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("call int SMS_SDKBuy() succeed"), std::string::npos) << run.output;
+    EXPECT_EQ(gametest::queryOne(db, "select other_lightning from lightning"), "48") << "3 + the pack's 45";
+    EXPECT_EQ(gametest::queryOne(db, "select music_switch from user_info"), "0");
+    EXPECT_EQ(gametest::queryOne(db, "select sound_switch from user_info"), "0");
+    EXPECT_EQ(gametest::queryOne(db, "select level_completion from game_levels where level_uid = 8"), "2");
+
+    // The map opens on its first rows: level 1's red point at the top left
+    // of the panel, where an empty view would show the bare panel.
+    Pixel point = pixelAt(mapShot, 180, 1550);
+    EXPECT_GT(point.r, 150);
+    EXPECT_LT(point.g, 120);
+    // The achievements list shows its header row (the dark brown panel) at the top.
+    Pixel header = pixelAt(listShot, 120, 1570);
+    EXPECT_GT(header.r - header.g, 50);
+    EXPECT_LT(header.b, 20);
+}
+
+}  // namespace
