@@ -3,7 +3,7 @@
 #include "AchieveManager.h"
 #include "DBManager.h"
 #include "GameRecord.h"
-#include "KnifePacks.h"
+#include "PurchaseScene.h"
 #include "base/Log.h"
 #include "director/Director.h"
 #include "platform/JavaBridge.h"
@@ -61,9 +61,9 @@ void sharePassLevelSuccess(int result) {
 }
 
 void paySuccess(int productId) {
-    int knives = knivesOfProduct(productId);
-    if (knives == 0) return;
-    DBManager::shareManager()->updateOtherLightningNum(GameRecord::shared()->getOtherLightning() + knives);
+    const KnifePack* pack = PurchaseScene::packForProduct(productId);
+    if (!pack) return;
+    DBManager::shareManager()->updateOtherLightningNum(GameRecord::shared()->getOtherLightning() + pack->knives);
 }
 
 void registerNativeCallbacks() {
