@@ -1,7 +1,5 @@
 // The text table "ChineseWords.xml", read from a file as the screens read
 // it: any file content gives each lookup a text or "".
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 
@@ -10,15 +8,6 @@
 #include "base/FileUtils.h"
 
 namespace {
-
-// Keys the screens look up.
-const char* const kKeys[] = {
-    "shiyongjineng", "xiangxi", "yingxiongliebiao", "quxiao", "genhuanyingxiong", "dakai",
-    "xiaomie", "haidengyixia", "shengli", "maoxiankaishi", "bushu", "quvenkayingdao1",
-    "quvenkayingdao2", "dianjishangshengyiceng", "dianjigongji", "daji", "jingyan", "quvenka",
-    "xinchengjiu", "rankinglock", "rankingnettip1", "rankingnettip2", "nickme",
-    "rankinghighestscore",
-};
 
 // A private directory, the only asset search path, removed at exit (kept
 // alive past the static destructors for that).
@@ -44,10 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(f != nullptr);
     FUZZ_CHECK(size == 0 || std::fwrite(data, 1, size, f) == size);
     FUZZ_CHECK(std::fclose(f) == 0);
-    // Every lookup reads the whole file: two per input keep the runs quick,
-    // a different game key each time.
+    // Every lookup reads the whole file anew; two keys of the game's (which
+    // one makes no difference to the reader) keep the runs quick.
     ChineseRead* words = ChineseRead::getInstance();
     (void)words->ChineseWord("quxiao");
-    (void)words->ChineseWord(kKeys[size % (sizeof kKeys / sizeof kKeys[0])]);
+    (void)words->ChineseWord("shengli");
     return 0;
 }
