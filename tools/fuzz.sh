@@ -49,7 +49,7 @@ for name in $targets; do
   pids[$name]=$!
 done
 
-failed=0
+passed=0 failed=0
 for name in $targets; do
   log="$run_dir/$name/log"
   if wait "${pids[$name]}"; then
@@ -59,10 +59,12 @@ for name in $targets; do
     rss="$(sed -n 's/^stat::peak_rss_mb: *//p' "$log")"
     cov="$(sed -n 's/.* cov: \([0-9]*\) ft: \([0-9]*\) corp: \([0-9]*\).*/cov \1, ft \2, corpus \3/p' <<<"$done_line")"
     echo "fuzz $name: ${runs:-?} runs in ${secs:-?} s, no crash (${cov:-no figures}, peak ${rss:-?} MB)"
+    passed=$((passed + 1))
   else
-    failed=1
+    failed=$((failed + 1))
     echo "fuzz $name: FAILED; log and crash input in $run_dir/$name/"
     tail -n 60 "$log"
   fi
 done
-exit "$failed"
+echo "fuzz: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
