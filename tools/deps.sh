@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds and runs with. Quick when
 # everything is already there: apt is only called for missing packages.
+# `deps.sh fuzz` adds what the fuzz build needs (tools/fuzz.sh).
 set -euo pipefail
 
 PACKAGES=(
@@ -10,6 +11,10 @@ PACKAGES=(
   fonts-wqy-microhei zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
+# clang with its libFuzzer and sanitizer runtimes, and llvm-symbolizer for
+# readable crash stacks.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev llvm)
+if [ "${1:-}" = "fuzz" ]; then PACKAGES+=("${FUZZ_PACKAGES[@]}"); fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -26,7 +26,10 @@ std::string convertText(const char* from, const char* to, const char* text) {
     // names, so they skip the converter.
     if (isAscii(text, n)) return std::string(text, n);
     std::vector<char> in(text, text + n + 1);
-    std::vector<char> out(2 * (n + 1));
+    // Room for the longest result and its terminator. GBK -> UTF-8 can take
+    // three bytes per input byte: the single bytes 0x80 (the euro sign) and
+    // 0xFF convert to three-byte characters. UTF-8 -> GBK never grows.
+    std::vector<char> out(3 * n + 1);
     if (Tools::code_convert(const_cast<char*>(from), const_cast<char*>(to), in.data(),
                             static_cast<unsigned>(n), out.data(),
                             static_cast<unsigned>(out.size())) != 0) {

@@ -1,7 +1,9 @@
 #include "base/Value.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace eng {
 
@@ -21,7 +23,15 @@ int Value::asInt() const {
     switch (_type) {
         case Type::BOOLEAN: return _bool ? 1 : 0;
         case Type::INTEGER: return _int;
-        case Type::DOUBLE: return static_cast<int>(_double);
+        case Type::DOUBLE: {
+            // Saturated: a double beyond int's range (a property list's
+            // too-large <integer>, say) or NaN has no int value of its own.
+            using Limits = std::numeric_limits<int>;
+            if (std::isnan(_double)) return 0;
+            if (_double >= static_cast<double>(Limits::max())) return Limits::max();
+            if (_double <= static_cast<double>(Limits::min())) return Limits::min();
+            return static_cast<int>(_double);
+        }
         case Type::STRING: return std::atoi(_string.c_str());
         default: return 0;
     }

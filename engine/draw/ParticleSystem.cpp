@@ -42,7 +42,10 @@ ParticleConfig ParticleSystem::configFromDictionary(const ValueMap& d) {
     c.endColor = Color4F(number(d, "endColorR", 1), number(d, "endColorG", 1), number(d, "endColorB", 1),
                          number(d, "endColorA", 0));
     c.duration = number(d, "duration", c.duration);
-    c.totalParticles = int(number(d, "totalParticles", float(c.totalParticles)));
+    // Kept within what a system holds before it becomes an int: a huge or
+    // infinite number has no int value, and NaN keeps the default.
+    const float total = number(d, "totalParticles", float(c.totalParticles));
+    if (!std::isnan(total)) c.totalParticles = int(std::max(0.0f, std::min(float(kMaxParticles), total)));
     c.posVar = Vec2(number(d, "posVarX", 0), number(d, "posVarY", 0));
     auto tex = d.find("textureFileName");
     if (tex != d.end()) c.textureFileName = tex->second.asString();

@@ -244,7 +244,10 @@ TEST_F(Assets, TextureSwapSetsShareASizeAndLookDifferent) {
     std::vector<std::pair<std::string, std::string>> sets;
     std::map<std::string, std::string> styles;
     for (const auto& e : manifestEntries()) styles[e.path] = e.style;
-    for (const auto& [n, style] : styles) {
+    for (const auto& entry : styles) {
+        // Named copies: lambdas cannot capture structured bindings in C++17.
+        const std::string& n = entry.first;
+        const std::string& style = entry.second;
         std::string stem = n.substr(0, n.size() - 4);
         auto strip = [&](const std::string& suffix, const std::string& with) {
             if (stem.size() > suffix.size() &&

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <thread>
 
 #include "base/Geometry.h"
@@ -69,6 +70,11 @@ TEST(Value, ConversionsAndDescription) {
     } cases[] = {
         {Value(7), 7, "7"},
         {Value(2.5), 2, "2.5"},
+        {Value(-2.5), -2, "-2.5"},
+        // Doubles beyond int's range saturate; NaN has no value.
+        {Value(4294967296.0), 2147483647, "4.294967e+09"},
+        {Value(-1e300), -2147483647 - 1, "-1e+300"},
+        {Value(std::nan("")), 0, "nan"},
         {Value("42x"), 42, "42x"},
         {Value(true), 1, "true"},
         {Value(), 0, ""},

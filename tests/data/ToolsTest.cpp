@@ -17,6 +17,11 @@ TEST(Tools, ConvertsBetweenUtf8AndGbk) {
     EXPECT_EQ(Tools::a2u(Tools::u2a(mixed.c_str()).c_str()), mixed);
     EXPECT_EQ(Tools::u2a(mixed.c_str()).size(), 2u + 2u + 2u * 6u);  // digits stay single bytes
 
+    // GBK's single byte 0x80 is the euro sign: three UTF-8 bytes for one.
+    EXPECT_EQ(Tools::a2u("\x80"), "€");
+    EXPECT_EQ(Tools::a2u(std::string(45, '\x80').c_str()).size(), 3u * 45u);
+    EXPECT_EQ(Tools::a2u((std::string(gbk::WU) + "\x80\x80\x80").c_str()), "无€€€");
+
     // Failures give the empty text, with nothing of a partial conversion.
     EXPECT_EQ(Tools::u2a("ok\xFF"), "");                    // not UTF-8
     EXPECT_EQ(Tools::u2a("\xE2\x82"), "");                  // cut UTF-8 character

@@ -1,5 +1,7 @@
 #include "DrawFixture.h"
 
+#include <cmath>
+
 using namespace eng;
 
 namespace {
@@ -21,6 +23,24 @@ TEST_F(ParticleTest, ReadsTheAssetKeySet) {
     LogCapture logs;
     EXPECT_EQ(ParticleSystem::create("animation/none.plist"), nullptr);
     EXPECT_TRUE(logs.contains("bad particle file: animation/none.plist"));
+}
+
+TEST_F(ParticleTest, ParticleBudgetFromAFileStaysInRange) {
+    const ParticleConfig defaults;
+    struct Case {
+        Value total;
+        int expected;
+    } cases[] = {
+        {Value(80), 80},
+        {Value(4294967296.0), ParticleSystem::kMaxParticles},  // an <integer> beyond int
+        {Value(1e300), ParticleSystem::kMaxParticles},         // infinite as a float
+        {Value(-7), 0},
+        {Value(std::nan("")), defaults.totalParticles},
+    };
+    for (const Case& c : cases) {
+        const ValueMap d{{"totalParticles", c.total}};
+        EXPECT_EQ(ParticleSystem::configFromDictionary(d).totalParticles, c.expected) << c.total.asString();
+    }
 }
 
 TEST_F(ParticleTest, FiniteSystemInABatchNodeDrawsThenRemovesItself) {

@@ -8,10 +8,6 @@
 using namespace eng;
 using enginetest::EngineTest;
 
-namespace {
-constexpr float kDt = 1.0f / 60;
-}
-
 TEST_F(EngineTest, IntervalActionsReachTheirEndStates) {
     struct Case {
         const char* name;

@@ -1,0 +1,40 @@
+// Shared by the fuzz targets: the entry point's declaration, a check that
+// stops the run as a crash, and a silent log.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "base/Log.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
+// A broken promise of the code under test: reported, then a crash for the
+// fuzzer to keep.
+#define FUZZ_CHECK(cond)                                                                   \
+    do {                                                                                   \
+        if (!(cond)) {                                                                     \
+            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
+            std::abort();                                                                  \
+        }                                                                                  \
+    } while (0)
+
+namespace fuzzing {
+
+// The readers log every refusal; printing them would be most of a run.
+inline void silenceLog() {
+    static const bool once = [] {
+        eng::setLogSink([](const std::string&) {});
+        return true;
+    }();
+    (void)once;
+}
+
+inline std::string bytes(const std::uint8_t* data, std::size_t size) {
+    return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+}  // namespace fuzzing
