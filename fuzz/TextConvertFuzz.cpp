@@ -55,32 +55,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(r == 0 || r == -1);
     }
 
-    // The line break.
-    const std::string cut = Tools::lineFeed(text, width);
+    // The two line breaks: every byte kept, pieces of at most the width (or
+    // one character wider), and a valid text of their encoding never cut
+    // inside a character (glibc's decoder is the judge of valid).
     if (width <= 0) {
-        FUZZ_CHECK(cut == text);
+        FUZZ_CHECK(Tools::lineFeed(text, width) == text);
+        FUZZ_CHECK(Tools::lineFeedUtf8(text, width) == text);
         return 0;
     }
     if (text.find('\n') != std::string::npos) return 0;  // pieces not told apart from the text's own lines
-    std::vector<std::string> pieces;
-    for (std::size_t pos = 0;;) {
-        const std::size_t nl = cut.find('\n', pos);
-        pieces.push_back(cut.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos));
-        if (nl == std::string::npos) break;
-        pos = nl + 1;
-    }
-    std::string joined;
-    for (const std::string& p : pieces) joined += p;
-    FUZZ_CHECK(joined == text);
-    // A valid UTF-8 text is never cut inside a character (glibc's decoder is
-    // the judge of valid).
-    const bool utf8 = convertAll(kUtf8, kUtf32, text);
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        const std::string& p = pieces[i];
-        FUZZ_CHECK(!p.empty() || i + 1 == pieces.size());
-        // At most the width, or one character wider than it.
-        FUZZ_CHECK(p.size() <= static_cast<std::size_t>(width) || p.size() <= 4);
-        if (utf8) FUZZ_CHECK(convertAll(kUtf8, kUtf32, p));
+    for (int utf8Cut = 0; utf8Cut < 2; ++utf8Cut) {
+        const std::string cut = utf8Cut ? Tools::lineFeedUtf8(text, width) : Tools::lineFeed(text, width);
+        char* encoding = utf8Cut ? kUtf8 : kGbk;
+        std::vector<std::string> pieces;
+        for (std::size_t pos = 0;;) {
+            const std::size_t nl = cut.find('\n', pos);
+            pieces.push_back(cut.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos));
+            if (nl == std::string::npos) break;
+            pos = nl + 1;
+        }
+        std::string joined;
+        for (const std::string& p : pieces) joined += p;
+        FUZZ_CHECK(joined == text);
+        const bool valid = convertAll(encoding, kUtf32, text);
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const std::string& p = pieces[i];
+            FUZZ_CHECK(!p.empty() || i + 1 == pieces.size());
+            FUZZ_CHECK(p.size() <= static_cast<std::size_t>(width) || p.size() <= 4);
+            if (valid) FUZZ_CHECK(convertAll(encoding, kUtf32, p));
+        }
     }
     return 0;
 }
