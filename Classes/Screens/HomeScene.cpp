@@ -4,6 +4,7 @@
 #include <new>
 
 #include "Audio.h"
+#include "MainScene.h"
 #include "base/Log.h"
 #include "base/Ref.h"
 #include "director/Director.h"
@@ -38,5 +39,11 @@ bool HomeScene::init() {
     running->setName("running");
     running->setPosition(origin.x + visible.width / 2, origin.y + visible.height / 4);
     addChild(running);
+    scheduleOnce(&HomeScene::updateOnce, 2.0f);
     return true;
+}
+
+void HomeScene::updateOnce(float) {
+    eng::log("MainScene::onStart");
+    eng::Director::getInstance()->replaceScene(MainScene::createScene());
 }
