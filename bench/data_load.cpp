@@ -3,40 +3,13 @@
 // directory.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "DBManager.h"
 #include "GameRecord.h"
-#include "base/Log.h"
-#include "base/FileUtils.h"
+#include "ShippedCopy.h"
 
 namespace {
-
-// Copies the shipped database into a fresh writable directory and opens it.
-class ShippedCopy {
-public:
-    ShippedCopy() {
-        char pattern[] = "/tmp/torvane-bench-XXXXXX";
-        if (mkdtemp(pattern)) dir = pattern;
-        const std::string shipped = std::string(TORVANE_RESOURCES_DIR) + "/KELVData.db";
-        std::error_code ec;
-        std::filesystem::copy_file(shipped, dir + "/KELVData.db", ec);
-        ok = !dir.empty() && !ec;
-        if (!ok) return;
-        eng::setLogSink([](const std::string&) {});
-        eng::FileUtils::getInstance()->setWritablePath(dir);
-        DBManager::shareManager()->initAllDB();
-    }
-    ~ShippedCopy() {
-        eng::setLogSink({});
-        std::error_code ec;
-        if (!dir.empty()) std::filesystem::remove_all(dir, ec);
-    }
-    std::string dir;
-    bool ok = false;
-};
 
 void BM_StartUpLoad(benchmark::State& state) {
     ShippedCopy copy;
