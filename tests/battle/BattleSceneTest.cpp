@@ -10,6 +10,7 @@
 #include "BottomMenu.h"
 #include "EnemyBase.h"
 #include "HelpScene.h"
+#include "HomeScene.h"
 #include "Manager.h"
 #include "NoTouchLayer.h"
 #include "NoTouchTurnLayer.h"
@@ -330,4 +331,21 @@ TEST_F(BattleTest, RegistryListsAreEmptiedWhenABattleIsLeft) {
     MainScene* next = openBattle();
     EXPECT_TRUE(registry->getSwordAttackVector().empty());
     EXPECT_EQ(registry->getT_m_enemy()->getParent(), next);
+}
+
+TEST_F(BattleTest, HomeGoesOnToTheBattleAfterTwoSeconds) {
+    playLevel(2);
+    LogCapture log;
+    Director::getInstance()->runWithScene(HomeScene::createScene());
+    step(1, 0);
+    step(1, 1.9f);
+    EXPECT_FALSE(log.contains("MainScene::onStart"));
+    step(1, 0.1f);
+    EXPECT_TRUE(log.contains("MainScene::onStart"));
+    step(1, 0);
+    Scene* running = Director::getInstance()->getRunningScene();
+    ASSERT_EQ(running->getChildrenCount(), 1u);
+    EXPECT_NE(dynamic_cast<MainScene*>(running->getChildren().at(0)), nullptr);
+    step(1, 5.0f);
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), running) << "the routing runs once";
 }
