@@ -144,7 +144,7 @@ public:
     void clearMatrixOneByOne();
     void turnClearMatrixOneByOne();
 
-    // ---- touch input and the up button (the move units) ----------------------
+    // ---- touch input and the up button (MainSceneBoard.cpp) ------------------
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
     void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
     void onTouchEnded(eng::Touch* touch, eng::Event* event) override;

@@ -7,7 +7,9 @@
 
 // STAND-IN hero bar: only the (empty) menu of the portrait buttons, so a
 // rebuild finds a menu to take away; the portraits, attack labels,
-// experience bars and skill rings replace this.
+// experience bars and skill rings replace this. Nodes cascade their
+// opacity by default: a portrait dimmed while its skill cools down must
+// not dim its ring and moves-left label.
 void MainScene::initHero() {
     heroButtons.clear();
     heroMenu = eng::Menu::create();
