@@ -239,18 +239,9 @@ void AppDelegate::applicationDidEnterBackground() {
     eng::Director::getInstance()->stopAnimation();
 
     GameRecord* record = GameRecord::shared();
-    int highestScore = record->getHighestScore();
-    int flag = record->getReadCardsMatrixFlag();
-    int score = record->getNowLevelScore();
-    int turn = record->getNowLevelTurn();
-    eng::log("********** background save: read_cards_matrix = %d, now_level_score = %d **********", flag, score);
-
-    DBManager* db = DBManager::shareManager();
-    db->updateHighestScore(highestScore);
-    db->updateReadCardsMatrixFlag(flag);
-    db->updateNowLevelScore(score);
-    db->updateNowLevelTurn(turn);
-    db->updateCardsMatrix();
+    eng::log("********** background save: read_cards_matrix = %d, now_level_score = %d **********",
+             record->getReadCardsMatrixFlag(), record->getNowLevelScore());
+    DBManager::shareManager()->saveLevelState();
 }
 
 void AppDelegate::applicationWillEnterForeground() { eng::Director::getInstance()->startAnimation(); }

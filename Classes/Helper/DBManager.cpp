@@ -395,6 +395,19 @@ void DBManager::updateNowLevelTurn(int n) {
 
 // --- board -----------------------------------------------------------------
 
+void DBManager::saveLevelState() {
+    GameRecord* record = GameRecord::shared();
+    int highestScore = record->getHighestScore();
+    int flag = record->getReadCardsMatrixFlag();
+    int score = record->getNowLevelScore();
+    int turn = record->getNowLevelTurn();
+    updateHighestScore(highestScore);
+    updateReadCardsMatrixFlag(flag);
+    updateNowLevelScore(score);
+    updateNowLevelTurn(turn);
+    updateCardsMatrix();
+}
+
 void DBManager::updateCardsMatrix() {
     const RowTable board = GameRecord::shared()->cardsMatrix;
     SqliteHelper* db = SqliteHelper::shareDB();

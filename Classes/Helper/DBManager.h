@@ -80,6 +80,9 @@ public:
     void updateNowLevelScore(int n);
     void updateNowLevelTurn(int n);
 
+    // The save of a level in play: GameRecord's best score, saved-board
+    // flag, boss health and turns left, in this order, then the board.
+    void saveLevelState();
     // Saves the 56 rows of GameRecord's board in one transaction; rows with
     // no cells (the padding of a table that lost rows) are skipped. When any
     // cell fails the whole save is rolled back, so the stored board is

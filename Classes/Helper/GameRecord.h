@@ -9,6 +9,10 @@
 // One database table: rows of column texts, every text in GBK.
 using RowTable = std::vector<std::vector<std::string>>;
 
+// The text of one cell of a row table, or "" when the table has no such
+// row or column (an empty table, a level outside the loaded rows).
+const std::string& tableCell(const RowTable& table, int row, int column);
+
 class GameRecord {
 public:
     // The single record, created zero-filled on first use and never freed.

@@ -27,11 +27,7 @@ const std::string& cell(const std::vector<std::string>& row, int column) {
     return column >= 0 && static_cast<std::size_t>(column) < row.size() ? row[static_cast<std::size_t>(column)] : kNone;
 }
 
-const std::string& cell(const RowTable& table, int row, int column) {
-    static const std::vector<std::string> kNoRow;
-    return cell(row >= 0 && static_cast<std::size_t>(row) < table.size() ? table[static_cast<std::size_t>(row)] : kNoRow,
-                column);
-}
+const std::string& cell(const RowTable& table, int row, int column) { return tableCell(table, row, column); }
 
 bool hasWeapon(const std::string& equipment, int kind) {
     return kind >= 1 && kind <= 3 && equipment.find(kWeaponWords[kind - 1]) != std::string::npos;

@@ -1,14 +1,43 @@
-// STAND-IN paged help layer: logs its factory's name and goes back to a new
-// battle scene on a tap. The real help pages replace this file under the
-// same name.
+// The help pages: a strip of help pictures shown one page at a time with a
+// single next button, which slides to the following page and, on the last
+// page, leaves for a new battle. The mode selects the pages: the full help
+// (mode 0, as far as the frontier level goes), the first-visit help of a
+// level (its number), the cross-bomb help (100) and the stacking tip (101).
 #pragma once
 
-#include "StandInScreen.h"
+#include "draw/ScrollView.h"
+#include "scene/Layer.h"
 
-class HelpScene : public StandInScreen {
+namespace eng {
+class Ref;
+}
+
+class HelpScene : public eng::LayerColor, public eng::ScrollViewDelegate {
 public:
     // Null when the initialisation fails.
     static HelpScene* create();
-    // Fills the pages of `mode`.
+    ~HelpScene() override = default;
+    // The black page with its title, panel and next button.
+    bool init() override;
+    // The help creates no scroll view; the notification does nothing.
+    void scrollViewDidScroll(eng::ScrollView* view) override;
+
+    // Builds the pages of `mode`.
     void initWithUI(int mode);
+    void initScroll(int mode);
+    // The next button: slides one page on, or leaves on the last page.
+    void menuNext(eng::Ref* sender);
+
+    int getCurrentPage() const { return currentPage; }
+    int getPageCount() const { return pageCount; }
+    eng::Layer* getPageStrip() const { return pageStrip; }
+
+protected:
+    HelpScene() = default;
+
+private:
+    eng::Layer* pageStrip = nullptr;  // every page of the mode, side by side
+    int currentPage = 1;              // 1-based
+    int pageCount = 0;                // a count below 1 leaves at the first press
+    eng::Size winSize;
 };

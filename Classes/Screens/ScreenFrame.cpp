@@ -1,5 +1,7 @@
 #include "ScreenFrame.h"
 
+#include <climits>
+
 #include "AssetNames.h"
 #include "Audio.h"
 #include "MainScene.h"
@@ -33,6 +35,11 @@ eng::Sprite* addTitleBar(eng::Node* parent, const eng::Vec2& position, const std
     word->setPosition(s.width / 2, s.height / 2 - 20);
     bar->addChild(word);
     return bar;
+}
+
+eng::Sprite* addTitleBar(eng::Node* parent, const std::string& titleWord) {
+    const float h = eng::Director::getInstance()->getWinSize().height;
+    return addTitleBar(parent, eng::Vec2(parent->getContentSize().width / 2, h - 120), titleWord);
 }
 
 eng::Scale9Sprite* makePanel(const std::string& file, const eng::Size& size) {
@@ -79,18 +86,26 @@ eng::Scale9Sprite* addFrame(eng::Node* layer, const eng::Size& win, const std::s
     return panel;
 }
 
-NoticeFrame addNoticeFrame(eng::Node* layer, const std::string& title, const eng::MenuCallback& ok) {
-    const eng::Size win = layer->getContentSize();
-    addBackground(layer, win);
-    eng::Sprite* bar = addTitleBar(layer, eng::Vec2(win.width / 2, win.height - 120), title);
-
+NoticeFrame addNoticePanel(eng::Node* parent, float titleHeight) {
+    const float h = eng::Director::getInstance()->getWinSize().height;
     NoticeFrame frame;
-    frame.panel = addNineSlice(layer, res::public_publicbg2, eng::Size(1060, kPanelHeight),
-                               eng::Vec2(win.width / 2, win.height - bar->getContentSize().height - kPanelHeight / 2));
-    frame.inner = addNineSlice(frame.panel, res::public_Notice_panel_5, eng::Size(1040, 1360), eng::Vec2(530, 690));
+    frame.panel = addNineSlice(parent, res::public_publicbg2, eng::Size(1060, kPanelHeight),
+                               eng::Vec2(parent->getContentSize().width / 2, h - titleHeight - kPanelHeight / 2));
+    frame.inner = addNineSlice(frame.panel, res::public_Notice_panel_5, eng::Size(1040, 1360),
+                               eng::Vec2(1060.0f / 2, kPanelHeight / 2));
+    return frame;
+}
 
-    addBottomButton(layer, win.width / 2, res::public_btngreenbg, res::public_btngreenbg_p, res::hero_continue_flag,
-                    res::public_ok, ok);
+eng::MenuItemImage* addOkButton(eng::Node* parent, const eng::MenuCallback& ok) {
+    return addBottomButton(parent, parent->getContentSize().width / 2, res::public_btngreenbg,
+                           res::public_btngreenbg_p, res::hero_continue_flag, res::public_ok, ok);
+}
+
+NoticeFrame addNoticeFrame(eng::Node* layer, const std::string& title, const eng::MenuCallback& ok) {
+    addBackground(layer, layer->getContentSize());
+    eng::Sprite* bar = addTitleBar(layer, title);
+    NoticeFrame frame = addNoticePanel(layer, bar->getContentSize().height);
+    addOkButton(layer, ok);
     return frame;
 }
 
@@ -155,9 +170,8 @@ void closeToBattle() {
 }
 
 const std::string& cellText(const RowTable& rows, std::size_t row, std::size_t column) {
-    static const std::string kNone;
-    if (row >= rows.size() || column >= rows[row].size()) return kNone;
-    return rows[row][column];
+    auto index = [](std::size_t i) { return i > std::size_t(INT_MAX) ? -1 : int(i); };
+    return tableCell(rows, index(row), index(column));
 }
 
 }  // namespace screen

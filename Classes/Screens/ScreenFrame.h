@@ -34,6 +34,8 @@ inline constexpr const char* kHeiti = "黑体";
 // "public/title_bg.png" at `position` in `parent`, holding the picture
 // `titleWord` 20 below its middle.
 eng::Sprite* addTitleBar(eng::Node* parent, const eng::Vec2& position, const std::string& titleWord);
+// The same at (parent width / 2, window height - 120).
+eng::Sprite* addTitleBar(eng::Node* parent, const std::string& titleWord);
 
 // A nine-slice of `file` with the content size `size`.
 eng::Scale9Sprite* makePanel(const std::string& file, const eng::Size& size);
@@ -68,6 +70,12 @@ struct NoticeFrame {
     eng::Scale9Sprite* inner;
 };
 NoticeFrame addNoticeFrame(eng::Node* layer, const std::string& title, const eng::MenuCallback& ok);
+// The notice frame's two panels alone, right under a title bar of
+// `titleHeight`, centred in the parent's width.
+NoticeFrame addNoticePanel(eng::Node* parent, float titleHeight);
+// The green OK button ("hero/continue_flag.png" and "public/ok.png" on it),
+// in a menu at (parent width / 2, button height / 2 + 5).
+eng::MenuItemImage* addOkButton(eng::Node* parent, const eng::MenuCallback& ok);
 
 // The two lines of a notice in its inner panel (size 70, kTextBrown):
 // `first` at (w/2 - 100, h/2 + 300), `second` at (w/2, h/2 - 50); UTF-8 texts.

@@ -17,14 +17,22 @@ LogSink& currentSink() {
 }  // namespace
 
 void log(const char* format, ...) {
+    // Most lines fit the buffer and are formatted once; longer ones again
+    // into a string of their size.
+    char buffer[256];
     va_list args;
     va_start(args, format);
     va_list copy;
     va_copy(copy, args);
-    int n = std::vsnprintf(nullptr, 0, format, copy);
+    int n = std::vsnprintf(buffer, sizeof buffer, format, copy);
     va_end(copy);
-    std::string line(n > 0 ? static_cast<size_t>(n) : 0, '\0');
-    if (n > 0) std::vsnprintf(&line[0], line.size() + 1, format, args);
+    std::string line;
+    if (n > 0 && static_cast<size_t>(n) < sizeof buffer) {
+        line.assign(buffer, static_cast<size_t>(n));
+    } else if (n > 0) {
+        line.assign(static_cast<size_t>(n), '\0');
+        std::vsnprintf(&line[0], line.size() + 1, format, args);
+    }
     va_end(args);
 
     std::lock_guard<std::mutex> lock(sinkMutex());

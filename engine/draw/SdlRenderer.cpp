@@ -34,8 +34,14 @@ struct TextureSlot {
         unsigned version;
     };
     std::vector<Entry> entries;
+    // Alpha facts of the pixels, valid while alphaVersion is the texture's
+    // version: the smallest alpha, the rectangle holding every pixel that
+    // is not fully transparent, and per row the longest run [first, second)
+    // of fully opaque pixels.
     int minAlpha = -1;
     unsigned alphaVersion = 0;
+    SDL_Rect ink{0, 0, 0, 0};
+    std::vector<std::pair<int, int>> opaqueRuns;
 };
 
 void deleteSlot(void* p) {
@@ -197,8 +203,10 @@ Span pixelSpan(float lo, float len, int clipLo, int clipHi) {
     return s;
 }
 
+// `runs` (may be null) gives the opaque run of each source row, which an
+// unscaled copy copies without blending.
 void softCopy(SDL_Surface* dst, const SDL_Rect& clip, SDL_Surface* src, const SDL_Rect& sr, const SDL_FRect& dr,
-              bool flipH, bool flipV, const Color4B& c, bool opaque) {
+              bool flipH, bool flipV, const Color4B& c, bool opaque, const std::vector<std::pair<int, int>>* runs) {
     Span xs = pixelSpan(dr.x, dr.w, clip.x, clip.x + clip.w);
     Span ys = pixelSpan(dr.y, dr.h, clip.y, clip.y + clip.h);
     if (xs.begin >= xs.end || ys.begin >= ys.end) return;
@@ -228,8 +236,21 @@ void softCopy(SDL_Surface* dst, const SDL_Rect& clip, SDL_Surface* src, const SD
             continue;
         }
         if (!modulate) {
+            // An unscaled row copies its opaque run as it is and blends the rest.
+            int runBegin = w, runEnd = w;
+            if (unscaled && runs && std::size_t(sy) < runs->size()) {
+                const int first = cols[0] / 4;
+                runBegin = std::max(0, std::min(w, (*runs)[std::size_t(sy)].first - first));
+                runEnd = std::max(runBegin, std::min(w, (*runs)[std::size_t(sy)].second - first));
+                if (runEnd > runBegin)
+                    std::memcpy(drow + runBegin * 4, srow + cols[0] + runBegin * 4, std::size_t(runEnd - runBegin) * 4);
+            }
             // Two channels per multiply (R and B, then G); alpha on its own.
             for (int i = 0; i < w; ++i) {
+                if (i == runBegin && runEnd > runBegin) {
+                    i = runEnd - 1;
+                    continue;
+                }
                 std::uint32_t sp, d;
                 std::memcpy(&sp, srow + cols[std::size_t(i)], 4);
                 const std::uint32_t a = sp >> 24;
@@ -262,6 +283,86 @@ void softCopy(SDL_Surface* dst, const SDL_Rect& clip, SDL_Surface* src, const SD
                 continue;
             }
             unsigned ia = 255 - a;
+            dp[0] = (unsigned char)div255(r * a + dp[0] * ia);
+            dp[1] = (unsigned char)div255(g * a + dp[1] * ia);
+            dp[2] = (unsigned char)div255(b * a + dp[2] * ia);
+            dp[3] = (unsigned char)(a + div255(dp[3] * ia));
+        }
+    }
+}
+
+// A turned quad: p0, p1 and p3 are the pixel positions of the quad's
+// bottom-left, bottom-right and top-left corners. Each destination pixel
+// whose centre lies in the quad takes the nearest texel of `sr` (mirrored
+// by the flips), modulated by `c` and blended "over" as in softCopy. Only
+// the part of the quad over `ink` (the texels that are not transparent) is
+// visited.
+void softTurnedCopy(SDL_Surface* dst, const SDL_Rect& clip, SDL_Surface* src, const SDL_Rect& sr, const SDL_Rect& ink,
+                    const Vec2& p0, const Vec2& p1, const Vec2& p3, bool flipX, bool flipY, const Color4B& c) {
+    SDL_Rect visible;
+    if (!SDL_IntersectRect(&sr, &ink, &visible)) return;
+    // The visible texels as ranges of u (left to right) and v (bottom up).
+    const float w = float(sr.w), h = float(sr.h);
+    float uLo = float(visible.x - sr.x) / w, uHi = float(visible.x + visible.w - sr.x) / w;
+    float vLo = float(sr.y + sr.h - visible.y - visible.h) / h, vHi = float(sr.y + sr.h - visible.y) / h;
+    if (flipX) uLo = 1 - uLo, uHi = 1 - uHi, std::swap(uLo, uHi);
+    if (flipY) vLo = 1 - vLo, vHi = 1 - vHi, std::swap(vLo, vHi);
+    const Vec2 e = p1 - p0, f = p3 - p0;  // the quad's x and y axes on screen
+    const float det = e.x * f.y - e.y * f.x;
+    if (std::fabs(det) < 1e-6f || sr.w <= 0 || sr.h <= 0) return;
+    // u along e and v along f, both 0..1 over the quad, as linear functions
+    // of the pixel centre.
+    const float dudx = f.y / det, dudy = -f.x / det;
+    const float dvdx = -e.y / det, dvdy = e.x / det;
+    const Vec2 p2 = p1 + f;
+    const float minX = std::min(std::min(p0.x, p1.x), std::min(p2.x, p3.x));
+    const float maxX = std::max(std::max(p0.x, p1.x), std::max(p2.x, p3.x));
+    const float minY = std::min(std::min(p0.y, p1.y), std::min(p2.y, p3.y));
+    const float maxY = std::max(std::max(p0.y, p1.y), std::max(p2.y, p3.y));
+    const int x0 = std::max(clip.x, int(std::floor(minX))), x1 = std::min(clip.x + clip.w, int(std::ceil(maxX)));
+    const int y0 = std::max(clip.y, int(std::floor(minY))), y1 = std::min(clip.y + clip.h, int(std::ceil(maxY)));
+    const bool plain = c.r == 255 && c.g == 255 && c.b == 255;
+    for (int y = y0; y < y1; ++y) {
+        const float yc = float(y) + 0.5f - p0.y;
+        // u and v at x = 0 of this row; the pixels where both lie in [0, 1).
+        const float u0 = (0.5f - p0.x) * dudx + yc * dudy, v0 = (0.5f - p0.x) * dvdx + yc * dvdy;
+        float lo = float(x0), hi = float(x1);
+        auto keep = [&lo, &hi](float start, float slope, float from, float to) {
+            if (slope == 0) {
+                if (start < from || start >= to) hi = lo;
+                return;
+            }
+            float a = (from - start) / slope, b = (to - start) / slope;
+            if (a > b) std::swap(a, b);
+            lo = std::max(lo, a), hi = std::min(hi, b);
+        };
+        keep(u0, dudx, uLo, uHi);
+        keep(v0, dvdx, vLo, vHi);
+        const int xs = std::max(x0, int(std::ceil(lo))), xe = std::min(x1, int(std::ceil(hi)));
+        if (xs >= xe) continue;
+        // Texel coordinates in 16.16 fixed point, stepped along the row.
+        const float ws = float(sr.w) * 65536.0f, hs = float(sr.h) * 65536.0f;
+        std::int32_t tu = std::int32_t((u0 + float(xs) * dudx) * ws), tv = std::int32_t((v0 + float(xs) * dvdx) * hs);
+        const std::int32_t su = std::int32_t(dudx * ws), sv = std::int32_t(dvdx * hs);
+        auto* dp = static_cast<unsigned char*>(dst->pixels) + y * dst->pitch + xs * 4;
+        const auto* base = static_cast<const unsigned char*>(src->pixels);
+        for (int x = xs; x < xe; ++x, dp += 4, tu += su, tv += sv) {
+            int tx = std::max(0, std::min(sr.w - 1, int(tu >> 16)));
+            int ty = std::max(0, std::min(sr.h - 1, int(tv >> 16)));
+            if (flipX) tx = sr.w - 1 - tx;
+            if (!flipY) ty = sr.h - 1 - ty;  // texture rows run top down, v bottom up
+            const unsigned char* sp = base + (sr.y + ty) * src->pitch + (sr.x + tx) * 4;
+            if (sp[3] == 0) continue;
+            const unsigned a = div255(sp[3] * c.a);
+            if (a == 0) continue;
+            const unsigned r = plain ? sp[0] : div255(sp[0] * c.r);
+            const unsigned g = plain ? sp[1] : div255(sp[1] * c.g);
+            const unsigned b = plain ? sp[2] : div255(sp[2] * c.b);
+            if (a == 255) {
+                dp[0] = (unsigned char)r, dp[1] = (unsigned char)g, dp[2] = (unsigned char)b, dp[3] = 255;
+                continue;
+            }
+            const unsigned ia = 255 - a;
             dp[0] = (unsigned char)div255(r * a + dp[0] * ia);
             dp[1] = (unsigned char)div255(g * a + dp[1] * ia);
             dp[2] = (unsigned char)div255(b * a + dp[2] * ia);
@@ -484,21 +585,45 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
     return t;
 }
 
-int SdlRenderer::minimumAlpha(Texture2D* texture) {
-    if (!texture || !texture->getSurface()) return 0;
+namespace {
+
+// The slot of a texture with its alpha facts up to date (null without pixels).
+TextureSlot* alphaFacts(Texture2D* texture) {
+    if (!texture || !texture->getSurface()) return nullptr;
     TextureSlot* slot = slotOf(texture);
-    if (slot->minAlpha >= 0 && slot->alphaVersion == texture->getVersion()) return slot->minAlpha;
+    if (slot->minAlpha >= 0 && slot->alphaVersion == texture->getVersion()) return slot;
     SDL_Surface* s = texture->getSurface();
-    int m = 255;
+    int m = 255, inkX0 = s->w, inkY0 = s->h, inkX1 = 0, inkY1 = 0;
+    slot->opaqueRuns.assign(std::size_t(s->h), {0, 0});
     SDL_LockSurface(s);
-    for (int y = 0; y < s->h && m > 0; ++y) {
+    for (int y = 0; y < s->h; ++y) {
         const auto* row = static_cast<const unsigned char*>(s->pixels) + y * s->pitch;
-        for (int x = 0; x < s->w; ++x) m = std::min(m, int(row[x * 4 + 3]));
+        int runStart = 0;
+        auto& best = slot->opaqueRuns[std::size_t(y)];
+        for (int x = 0; x <= s->w; ++x) {
+            const int a = x < s->w ? int(row[x * 4 + 3]) : 0;
+            if (x < s->w) {
+                m = std::min(m, a);
+                if (a > 0) inkX0 = std::min(inkX0, x), inkX1 = std::max(inkX1, x + 1), inkY0 = std::min(inkY0, y),
+                           inkY1 = std::max(inkY1, y + 1);
+            }
+            if (a == 255) continue;
+            if (x - runStart > best.second - best.first) best = {runStart, x};
+            runStart = x + 1;
+        }
     }
     SDL_UnlockSurface(s);
     slot->minAlpha = m;
+    slot->ink = inkX1 > inkX0 ? SDL_Rect{inkX0, inkY0, inkX1 - inkX0, inkY1 - inkY0} : SDL_Rect{0, 0, 0, 0};
     slot->alphaVersion = texture->getVersion();
-    return m;
+    return slot;
+}
+
+}  // namespace
+
+int SdlRenderer::minimumAlpha(Texture2D* texture) {
+    TextureSlot* slot = alphaFacts(texture);
+    return slot ? slot->minAlpha : 0;
 }
 
 // ---- drawing ----------------------------------------------------------------------
@@ -510,9 +635,9 @@ void SdlRenderer::drawTexturedQuad(Texture2D* texture, const Rect& tr, const Rec
         drawSolidRect(quad, world, Color4B(255, 255, 255, 255));
         return;
     }
-    // Headless, unturned quads are drawn straight onto the surface and need no SDL texture.
-    SDL_Texture* tex = _surface && axisAligned(world) ? nullptr : textureFor(texture);
-    if (!tex && !(_surface && axisAligned(world))) return;
+    // Headless, quads are drawn straight onto the surface and need no SDL texture.
+    SDL_Texture* tex = _surface ? nullptr : textureFor(texture);
+    if (!tex && !_surface) return;
     const float tw = float(texture->getPixelsWide()), th = float(texture->getPixelsHigh());
     Vec2 p0 = toPixel(world.apply(Vec2(quad.getMinX(), quad.getMinY())));  // bottom-left
     Vec2 p1 = toPixel(world.apply(Vec2(quad.getMaxX(), quad.getMinY())));  // bottom-right
@@ -536,7 +661,7 @@ void SdlRenderer::drawTexturedQuad(Texture2D* texture, const Rect& tr, const Rec
             _clearPending = false;  // every pixel is about to be written
         if (drawsDirectly()) {
             softCopy(_surface, currentClip(), pixels, src, dst, (flip & SDL_FLIP_HORIZONTAL) != 0,
-                     (flip & SDL_FLIP_VERTICAL) != 0, color, opaque);
+                     (flip & SDL_FLIP_VERTICAL) != 0, color, opaque, &alphaFacts(texture)->opaqueRuns);
             return;
         }
         SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
@@ -546,6 +671,15 @@ void SdlRenderer::drawTexturedQuad(Texture2D* texture, const Rect& tr, const Rec
             SDL_RenderCopyF(_renderer, tex, &src, &dst);
         else
             SDL_RenderCopyExF(_renderer, tex, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+        return;
+    }
+    if (drawsDirectly()) {
+        SDL_Rect src = roundedRect(tr);
+        SDL_Surface* pixels = texture->getSurface();
+        SDL_Rect whole{0, 0, pixels->w, pixels->h};
+        if (intersect(src, whole, &src))
+            softTurnedCopy(_surface, currentClip(), pixels, src, alphaFacts(texture)->ink, p0, p1, p3, flipX, flipY,
+                           color);
         return;
     }
     ensureCleared();

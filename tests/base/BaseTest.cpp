@@ -93,6 +93,14 @@ TEST(Log, CaptureCollectsFormattedLines) {
     LogCapture capture;
     log("open db failed ,error :%d ,cause: %s ", 14, "unable to open");
     EXPECT_TRUE(capture.contains("error :14 ,cause: unable to open "));
+    // Lines of any length come whole; an empty format gives an empty line.
+    for (std::size_t n : {254u, 255u, 256u, 5000u}) {
+        std::string text(n, 'x');
+        log("%s!", text.c_str());
+        EXPECT_EQ(capture.lines().back(), text + "!") << n;
+    }
+    log("%s", "");
+    EXPECT_EQ(capture.lines().back(), "");
 }
 
 TEST(MainThreadQueue, WorkFromThreadsRunsInOrderOnDrain) {

@@ -38,17 +38,21 @@ Rgba DrawTest::pixel(float x, float y) const {
     return Rgba{b[0], b[1], b[2], b[3]};
 }
 
-eng::Texture2D* splitTexture(int w, int h, eng::Color4B left, eng::Color4B right) {
+eng::Texture2D* paintedTexture(int w, int h, const std::function<eng::Color4B(int x, int y)>& colourAt) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     for (int y = 0; y < h; ++y) {
         auto* row = static_cast<unsigned char*>(s->pixels) + y * s->pitch;
         for (int x = 0; x < w; ++x) {
-            const eng::Color4B& c = x < w / 2 ? left : right;
+            const eng::Color4B c = colourAt(x, y);
             unsigned char* p = row + x * 4;
             p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
         }
     }
-    return eng::Texture2D::createWithSurface(s, "split");
+    return eng::Texture2D::createWithSurface(s, "painted");
+}
+
+eng::Texture2D* splitTexture(int w, int h, eng::Color4B left, eng::Color4B right) {
+    return paintedTexture(w, h, [=](int x, int) { return x < w / 2 ? left : right; });
 }
 
 eng::Texture2D* solidTexture(int w, int h, eng::Color4B color) { return splitTexture(w, h, color, color); }

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,6 +39,8 @@ protected:
 
 // A texture of one colour made in memory.
 eng::Texture2D* solidTexture(int w, int h, eng::Color4B color);
+// A texture whose pixel (x, y), counted from the top left, is colourAt(x, y).
+eng::Texture2D* paintedTexture(int w, int h, const std::function<eng::Color4B(int x, int y)>& colourAt);
 // A texture whose left half is `left` and right half `right`.
 eng::Texture2D* splitTexture(int w, int h, eng::Color4B left, eng::Color4B right);
 // A fresh empty directory, removed with the others when the test program ends.

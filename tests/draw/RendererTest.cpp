@@ -57,6 +57,61 @@ TEST_F(RendererTest, FlipsAndAxisAlignedCopiesKeepOrientation) {
     EXPECT_TRUE(near(pixel(700 + 25, 300), Rgba{0, 255, 0, 255}));
 }
 
+TEST_F(RendererTest, PictureWithSeeThroughEdgesCopiesItsInsideAndBlendsItsEdges) {
+    // 100 x 100: a 10-pixel edge of half-transparent red round an opaque
+    // green inside, unscaled over blue, as it is and mirrored.
+    auto* backdrop = Sprite::createWithTexture(drawtest::solidTexture(1080, 1920, Color4B(0, 0, 255, 255)));
+    backdrop->setPosition(540, 960);
+    scene->addChild(backdrop);
+    Texture2D* framed = drawtest::paintedTexture(100, 100, [](int x, int y) {
+        bool edge = x < 10 || x >= 90 || y < 10 || y >= 90;
+        return edge ? Color4B(255, 0, 0, 128) : Color4B(0, 255, 0, 255);
+    });
+    for (float x : {300.0f, 700.0f}) {
+        auto* sprite = Sprite::createWithTexture(framed);
+        sprite->setPosition(x, 500);
+        sprite->setFlippedX(x > 500);
+        scene->addChild(sprite);
+    }
+    draw();
+    for (float x : {300.0f, 700.0f}) {
+        EXPECT_TRUE(near(pixel(x, 500), Rgba{0, 255, 0, 255}, 0));
+        EXPECT_TRUE(near(pixel(x - 39, 500 + 20), Rgba{0, 255, 0, 255}, 0));
+        EXPECT_TRUE(near(pixel(x - 45, 500), Rgba{128, 0, 127, 255}, 2)) << "the edge blends";
+        EXPECT_TRUE(near(pixel(x + 45, 500 - 30), Rgba{128, 0, 127, 255}, 2));
+        EXPECT_TRUE(near(pixel(x, 500 + 45), Rgba{128, 0, 127, 255}, 2));
+        EXPECT_TRUE(near(pixel(x + 55, 500), Rgba{0, 0, 255, 255}, 0));
+    }
+}
+
+TEST_F(RendererTest, TurnedPictureWithATransparentMarginDrawsOnlyItsPixels) {
+    // 100 x 100, transparent but for a white 30 x 30 block in the top-left
+    // corner; turned a quarter clockwise the block is top right, mirrored
+    // first it is bottom right; at 45 degrees it lies straight above.
+    Texture2D* corner = drawtest::paintedTexture(100, 100, [](int x, int y) {
+        return x < 30 && y < 30 ? Color4B(255, 255, 255, 255) : Color4B(0, 0, 0, 0);
+    });
+    struct Case {
+        float rotation;
+        bool flipX;
+        Vec2 block;
+    };
+    for (Case c : {Case{0, false, Vec2(-35, 35)}, Case{90, false, Vec2(35, 35)}, Case{90, true, Vec2(35, -35)},
+                   Case{45, false, Vec2(0, 49.5f)}, Case{-45, true, Vec2(0, 49.5f)}}) {
+        SCOPED_TRACE(c.rotation);
+        auto* sprite = Sprite::createWithTexture(corner);
+        sprite->setPosition(540, 960);
+        sprite->setRotation(c.rotation);
+        sprite->setFlippedX(c.flipX);
+        scene->addChild(sprite);
+        draw();
+        EXPECT_TRUE(near(pixel(540 + c.block.x, 960 + c.block.y), Rgba{255, 255, 255, 255}, 0));
+        EXPECT_TRUE(near(pixel(540 - c.block.x, 960 - c.block.y), Rgba{0, 0, 0, 255}, 0));
+        EXPECT_TRUE(near(pixel(540, 960), Rgba{0, 0, 0, 255}, 0));
+        sprite->removeFromParent();
+    }
+}
+
 TEST_F(RendererTest, OpacityCascadesToChildrenUnlessTurnedOff) {
     auto* white = drawtest::solidTexture(100, 100, Color4B(255, 255, 255, 255));
     auto* parent = Node::create();

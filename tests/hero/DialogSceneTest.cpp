@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DialogScene.h"
+#include "HelpScene.h"
 #include "HeroDetail.h"
 #include "HeroList.h"
 #include "HeroTestSupport.h"
@@ -166,8 +167,11 @@ TEST_F(DialogTest, EnterLevelMakesItTheFrontierAndStartsItAfresh) {
     EXPECT_EQ(value("select count(*) from game_heros where remain_skill_cooling != 0"), "0");
     EXPECT_EQ(record->getReadCardsMatrixFlag(), 0);
     EXPECT_EQ(value("select read_cards_matrix from user_info"), "0") << "memory only: unchanged in the file";
-    EXPECT_EQ(record->level_boss_tag, 1);
+    // The level is entered afresh: the new battle shows its first-visit help
+    // (frontier 3) and puts the flag back.
     EXPECT_EQ(queued(), "battle");
+    EXPECT_EQ(herotest::findAll<HelpScene>(Director::getInstance()->getNextScene()).size(), 1u);
+    EXPECT_EQ(record->level_boss_tag, 0);
 }
 
 TEST_F(DialogTest, LeaveTakesTheHeroOutOfWarAndOutOfItsSeat) {

@@ -69,17 +69,7 @@ protected:
     }
 
     // The sound files played since the last call, without "music/".
-    std::vector<std::string> sounds() {
-        std::vector<std::string> out;
-        for (std::size_t i = soundsSeen; i < audio->calls.size(); ++i) {
-            const auto& c = audio->calls[i];
-            if (c.op != "playEffect") continue;
-            std::size_t slash = c.path.rfind('/');
-            out.push_back(c.path.substr(slash == std::string::npos ? 0 : slash + 1));
-        }
-        soundsSeen = audio->calls.size();
-        return out;
-    }
+    std::vector<std::string> sounds() { return pressSounds(); }
 
     // Adds a screen to the running scene, which keeps it alive.
     template <typename T>
@@ -89,7 +79,6 @@ protected:
     }
 
     std::unique_ptr<gametest::ShippedData> data;
-    std::size_t soundsSeen = 0;
 };
 
 // Every node of type T under root (root included), in tree order.

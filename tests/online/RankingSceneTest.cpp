@@ -290,9 +290,9 @@ TEST_F(RankingTest, CloseGoesToTheLevelResultOnlyForFlagTwo) {
         GameRecord::shared()->setRankingFlag(c.first);
         RankingScene* r = open();
         ASSERT_NE(r, nullptr);
-        std::size_t before = audio->count("playEffect");
+        pressSounds();
         r->closeFun(nullptr);
-        EXPECT_EQ(audio->count("playEffect"), before + 1);  // menu_cansel
+        EXPECT_EQ(pressSounds(), std::vector<std::string>{"menu_cansel.wav"});
         step();
         EXPECT_EQ(runningLayer<PassLevel>() != nullptr, c.second);
         EXPECT_EQ(runningLayer<MainScene>() != nullptr, !c.second);

@@ -16,18 +16,10 @@ namespace {
 class RewardTest : public onlinetest::OnlineTest {
 protected:
     // The effect files played since the last call, without their directories.
-    std::vector<std::string> effects() {
-        std::vector<std::string> out;
-        for (std::size_t i = seen; i < audio->calls.size(); ++i)
-            if (audio->calls[i].op == "playEffect")
-                out.push_back(audio->calls[i].path.substr(audio->calls[i].path.rfind('/') + 1));
-        seen = audio->calls.size();
-        return out;
-    }
+    std::vector<std::string> effects() { return pressSounds(); }
     // Presses the OK button at the bottom centre.
     static void pressOk() { tap(Vec2(540, 85)); }
 
-    std::size_t seen = 0;
 };
 
 const std::vector<std::string> kOkSounds = {"menu_cansel.wav", "thunder_charge.wav"};

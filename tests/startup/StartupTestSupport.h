@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "DBManager.h"
 #include "GameRecord.h"
@@ -58,8 +59,25 @@ protected:
         input()->dispatchTouchEnded(p);
     }
 
+    // The effects played since the last call, by file name. The boss's
+    // entrance of a battle scene that a press built is left out: it is the
+    // battle's sound, not the press's.
+    std::vector<std::string> pressSounds() {
+        std::vector<std::string> out;
+        for (std::size_t i = soundsSeen; i < audio->calls.size(); ++i) {
+            const auto& c = audio->calls[i];
+            if (c.op != "playEffect") continue;
+            std::size_t slash = c.path.rfind('/');
+            std::string name = c.path.substr(slash == std::string::npos ? 0 : slash + 1);
+            if (name != "e_appear.wav") out.push_back(name);
+        }
+        soundsSeen = audio->calls.size();
+        return out;
+    }
+
     eng::Scene* scene = nullptr;
     eng::RecordingAudioBackend* audio = nullptr;
+    std::size_t soundsSeen = 0;
 };
 
 // The same with a copy of the shipped database in a temporary writable

@@ -1,0 +1,6 @@
+#include "Manager.h"
+
+Manager* Manager::getInstance() {
+    static Manager* instance = new Manager();
+    return instance;
+}

@@ -1,0 +1,157 @@
+// The battle board: the group search and the hint at their worst, dealing
+// a new board and copying it into the game record, resuming a numbered
+// board, building a whole battle scene on a resumed board, and one frame of
+// a battle during a refill drawn with the software renderer. The battle
+// runs on a copy of the shipped database with the log lines dropped.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AnimationManager.h"
+#include "DBManager.h"
+#include "GameRecord.h"
+#include "MainScene.h"
+#include "PlayCard.h"
+#include "BenchSupport.h"
+#include "engine.h"
+
+using namespace eng;
+
+namespace {
+
+// A battle of level 2 after the tutorial on the running scene.
+struct Battle {
+    bench::ShippedCopy copy;
+    MainScene* scene = nullptr;
+
+    explicit Battle(bool resumeNumbered = false) {
+        Director::getInstance()->reset();
+        Director::getInstance()->runWithScene(Scene::create());
+        DBManager::shareManager()->loadGameRecord();
+        GameRecord* record = GameRecord::shared();
+        record->setNewGuideFlag(1);
+        record->setSelectLevel(2);
+        record->setNowLevel(2);
+        record->level_boss_tag = 0;
+        record->setReadCardsMatrixFlag(resumeNumbered ? 1 : 0);
+        if (resumeNumbered) numberSavedBoard();
+        scene = MainScene::create();
+        Director::getInstance()->getRunningScene()->addChild(scene);
+    }
+    ~Battle() { Director::getInstance()->reset(); }
+
+    // Every saved cell holds a number of two to four digits, no two alike.
+    static void numberSavedBoard() {
+        RowTable& rows = GameRecord::shared()->cardsMatrix;
+        for (std::size_t i = 0; i < rows.size(); ++i) rows[i][4] = std::to_string(10 + 37 * int(i));
+    }
+    void clear() {
+        for (PlayCard* card : scene->playCardMatrix)
+            if (card) scene->removePlayCard(card);
+    }
+    // Rows from the top, '1' to '9' a card type.
+    void lay(const std::vector<std::string>& rows) {
+        clear();
+        for (int r = 0; r < MainScene::kRows; ++r)
+            for (int c = 0; c < MainScene::kColumns; ++c) {
+                PlayCard* card = MainScene::newPlayCard(rows[MainScene::kRows - 1 - r][c] - '0', c, r);
+                scene->playCardMatrix[MainScene::cellIndex(c, r)] = card;
+                scene->buildPlayCardView(card, MainScene::cellCentre(c, r));
+                card->setNumber(1);
+            }
+    }
+};
+
+void BM_GroupSearchOneTypeBoard(benchmark::State& state) {
+    Battle battle;
+    battle.lay(std::vector<std::string>(7, "33333333"));
+    PlayCard* corner = battle.scene->cardAt(7, 6);
+    for (auto _ : state) {
+        for (PlayCard* card : battle.scene->playCardMatrix) card->setTselected(false);
+        battle.scene->genSelectedList(corner);
+        benchmark::DoNotOptimize(battle.scene->selectedList.size());
+    }
+    state.counters["group"] = double(battle.scene->selectedList.size());
+}
+BENCHMARK(BM_GroupSearchOneTypeBoard)->Unit(benchmark::kMicrosecond);
+
+void BM_HintCheckerboard(benchmark::State& state) {
+    Battle battle;
+    battle.lay({"23232323", "32323232", "23232323", "32323232", "23232323", "32323232", "23232323"});
+    for (auto _ : state) {
+        battle.scene->OpenPrompt(0);
+        battle.scene->upButton->stopAllActions();  // the pulse would pile up unstepped
+    }
+}
+BENCHMARK(BM_HintCheckerboard)->Unit(benchmark::kMicrosecond);
+
+void BM_NewBoardWithCopy(benchmark::State& state) {
+    Battle battle;
+    for (auto _ : state) {
+        state.PauseTiming();
+        battle.clear();
+        AutoreleasePool::getInstance()->clear();
+        state.ResumeTiming();
+        battle.scene->createCardMatrix();
+        battle.scene->WriteCardMatrix();
+    }
+}
+BENCHMARK(BM_NewBoardWithCopy)->Unit(benchmark::kMicrosecond);
+
+void BM_ResumeNumberedBoard(benchmark::State& state) {
+    Battle battle;
+    Battle::numberSavedBoard();
+    for (auto _ : state) {
+        state.PauseTiming();
+        battle.clear();
+        AutoreleasePool::getInstance()->clear();
+        state.ResumeTiming();
+        battle.scene->ResumeCardMatrix();
+    }
+}
+BENCHMARK(BM_ResumeNumberedBoard)->Unit(benchmark::kMicrosecond);
+
+void BM_CreateSceneResumed(benchmark::State& state) {
+    Battle battle(true);
+    for (auto _ : state) {
+        Scene* made = MainScene::createScene();
+        state.PauseTiming();
+        made->retain();
+        AutoreleasePool::getInstance()->clear();
+        made->release();  // the battle goes, as a replaced scene does
+        GameRecord::shared()->setReadCardsMatrixFlag(1);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CreateSceneResumed)->Unit(benchmark::kMillisecond);
+
+void BM_RefillFrameSoftware(benchmark::State& state) {
+    auto renderer = SdlRenderer::createHeadless(1080, 1920);
+    Battle battle(state.range(0) == 1);
+    Director* director = Director::getInstance();
+    director->setRenderer(renderer.get());
+    director->mainLoop(1.0f / 60);  // uploads every texture
+    // A move took 20 tiles out of the lower rows: they fall, and new tiles
+    // enter above; a burst goes off on the board.
+    MainScene* scene = battle.scene;
+    int taken = 0;
+    for (int r = 0; r < 3 && taken < 20; ++r)
+        for (int c = 0; c < MainScene::kColumns && taken < 20; ++c, ++taken) scene->removePlayCard(scene->cardAt(c, r));
+    scene->animateFallingPlayCards(scene->fillHoles(), &MainScene::createNewPlayCardLower);
+    auto* burst = AnimationManager::shareAnimation()->createParticle("animation/explosion2.plist");
+    burst->setPosition(300, 700);
+    scene->tileLayer->addChild(burst);
+    for (int i = 0; i < 6; ++i) director->mainLoop(1.0f / 60);
+    for (auto _ : state) {
+        director->drawScene();
+        renderer->flush();
+    }
+    state.counters["draw_calls"] = renderer->getDrawCallCount();
+}
+BENCHMARK(BM_RefillFrameSoftware)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,128 @@
+// The help pages: pages per mode, the slide, and the way out to a new battle.
+#include <string>
+
+#include "BattleTestSupport.h"
+#include "HelpScene.h"
+#include "scene/Menu.h"
+#include "scene/MenuItem.h"
+#include "scene/Scene.h"
+#include "scene/Sprite.h"
+
+using namespace eng;
+using battletest::BattleTest;
+
+namespace {
+
+HelpScene* openHelp(Scene* scene, int mode) {
+    HelpScene* help = HelpScene::create();
+    help->initWithUI(mode);
+    scene->addChild(help);
+    return help;
+}
+
+std::string pageName(HelpScene* help, int k) {
+    auto* page = static_cast<Sprite*>(help->getPageStrip()->getChildren().at(k));
+    return page->getTexture()->getName();
+}
+
+}  // namespace
+
+TEST_F(BattleTest, HelpPagesPerMode) {
+    struct Case {
+        int mode, frontier, count;
+        const char* first;
+        const char* last;
+    };
+    for (Case c : {Case{0, 1, 4, "help/helpTip1.png", "help/helpTip4.png"}, Case{0, 2, 6, nullptr, "help/helpTip6.png"},
+                   Case{0, 3, 7, nullptr, nullptr}, Case{0, 4, 10, nullptr, nullptr}, Case{0, 5, 10, nullptr, nullptr},
+                   Case{0, 6, 11, nullptr, nullptr}, Case{0, 11, 11, nullptr, nullptr},
+                   Case{0, 12, 13, nullptr, "help/helpTip13.png"}, Case{0, 53, 13, nullptr, nullptr},
+                   Case{0, 0, 0, nullptr, nullptr}, Case{1, 1, 4, "help/helpTip1.png", "help/helpTip4.png"},
+                   Case{2, 1, 1, "help/helpTip6.png", nullptr}, Case{3, 1, 1, "help/helpTip7.png", nullptr},
+                   Case{4, 1, 3, "help/helpTip8.png", "help/helpTip10.png"}, Case{6, 1, 1, "help/helpTip11.png", nullptr},
+                   Case{12, 1, 2, "help/helpTip12.png", "help/helpTip13.png"},
+                   Case{100, 1, 1, "help/helpTip6.png", nullptr}, Case{101, 1, 1, "help/helpTipPower.png", nullptr},
+                   Case{55, 1, 0, nullptr, nullptr}}) {
+        SCOPED_TRACE(std::to_string(c.mode) + "/" + std::to_string(c.frontier));
+        GameRecord::shared()->setNowLevel(c.frontier);
+        HelpScene* help = openHelp(scene, c.mode);
+        EXPECT_EQ(help->getPageCount(), c.count);
+        EXPECT_EQ(help->getCurrentPage(), 1);
+        ASSERT_EQ(int(help->getPageStrip()->getChildrenCount()), c.count);
+        if (c.first) {
+            EXPECT_EQ(pageName(help, 0), c.first);
+        }
+        if (c.last) {
+            EXPECT_EQ(pageName(help, c.count - 1), c.last);
+        }
+        Size win = Director::getInstance()->getWinSize();
+        for (int k = 0; k < c.count; ++k)
+            EXPECT_EQ(help->getPageStrip()->getChildren().at(k)->getPosition(), Vec2(win.width * k, 0));
+        help->removeFromParent();
+    }
+}
+
+TEST_F(BattleTest, HelpSlidesPageByPageAndLeavesOnTheLast) {
+    playLevel(2);
+    GameRecord::shared()->setNowLevel(4);
+    HelpScene* help = openHelp(scene, 4);
+    Size win = Director::getInstance()->getWinSize();
+    audio->calls.clear();
+    help->menuNext(nullptr);
+    EXPECT_EQ(help->getCurrentPage(), 2);
+    step(1, 0);
+    step(1, 0.25f);
+    help->menuNext(nullptr);
+    EXPECT_EQ(help->getCurrentPage(), 2) << "a press during the slide changes nothing";
+    EXPECT_EQ(played("menu_cansel.wav"), 2u) << "but plays its sound";
+    step(1, 0.3f);
+    EXPECT_EQ(help->getPageStrip()->getPosition(), Vec2(win.width / 2 - win.width, win.height / 2));
+    help->menuNext(nullptr);
+    step(1, 0);
+    step(1, 0.5f);
+    EXPECT_EQ(help->getCurrentPage(), 3);
+    EXPECT_EQ(Director::getInstance()->getNextScene(), nullptr);
+
+    // The last press builds the battle, which still sees the tag, then clears it.
+    GameRecord::shared()->level_boss_tag = 1;
+    LogCapture log;
+    help->menuNext(nullptr);
+    EXPECT_TRUE(log.contains("level_boss_tag = 1"));
+    EXPECT_EQ(GameRecord::shared()->level_boss_tag, 0);
+    Scene* next = Director::getInstance()->getNextScene();
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(dynamic_cast<MainScene*>(next->getChildren().at(0)), nullptr);
+}
+
+TEST_F(BattleTest, SinglePageAndPagelessHelpLeaveAtTheFirstPress) {
+    playLevel(2);
+    for (int mode : {2, 101, 55}) {
+        SCOPED_TRACE(mode);
+        HelpScene* help = openHelp(scene, mode);
+        help->menuNext(nullptr);
+        ASSERT_NE(Director::getInstance()->getNextScene(), nullptr);
+        step(1, 0);
+        scene = Director::getInstance()->getRunningScene();
+        EXPECT_NE(dynamic_cast<MainScene*>(scene->getChildren().at(0)), nullptr);
+    }
+}
+
+TEST_F(BattleTest, FirstVisitHelpLeadsToANewBattleOverTheHelpShowingOne) {
+    playLevel(2);
+    GameRecord::shared()->setNowLevel(2);
+    GameRecord::shared()->level_boss_tag = 1;
+    MainScene* first = openBattle();
+    HelpScene* help = nullptr;
+    for (Node* child : first->getChildren())
+        if (auto* h = dynamic_cast<HelpScene*>(child)) help = h;
+    ASSERT_NE(help, nullptr);
+    // The next button is the help's own menu, above the touch blocker.
+    Size win = Director::getInstance()->getWinSize();
+    tap(Vec2(win.width / 2, 85));
+    step(1, 0);
+    Scene* running = Director::getInstance()->getRunningScene();
+    auto* second = dynamic_cast<MainScene*>(running->getChildren().at(0));
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second->topMenu, nullptr) << "the new battle builds its screen";
+    EXPECT_EQ(GameRecord::shared()->getReadCardsMatrixFlag(), 1);
+}
