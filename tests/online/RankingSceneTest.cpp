@@ -292,7 +292,8 @@ TEST_F(RankingTest, CloseGoesToTheLevelResultOnlyForFlagTwo) {
         ASSERT_NE(r, nullptr);
         std::size_t before = audio->count("playEffect");
         r->closeFun(nullptr);
-        EXPECT_EQ(audio->count("playEffect"), before + 1);  // menu_cansel
+        // menu_cansel, and the congratulations of a new level result
+        EXPECT_EQ(audio->count("playEffect"), before + (c.second ? 2 : 1));
         step();
         EXPECT_EQ(runningLayer<PassLevel>() != nullptr, c.second);
         EXPECT_EQ(runningLayer<MainScene>() != nullptr, !c.second);
