@@ -295,3 +295,26 @@ TEST_F(PassLevelTest, WinningLevelFiveAgainWithItsHeroSeatedKeepsOneSeatRow) {
     EXPECT_EQ(stored("select count(*) from hero_war"), "1");
     EXPECT_EQ(heroWrites(), 0);
 }
+
+TEST_F(PassLevelTest, ASelectedLevelOrSeatBeyondTheTablesIsReadAsNone) {
+    // A damaged seat row (hero 99) shows no figure; hero 3 in row 1 still does.
+    record()->warHeros = {{"1", "99", "1"}, {"2", "3", "2"}, {}};
+    struct Case {
+        int level, selectAfter;
+    };
+    for (const Case& c : {Case{0, 1}, Case{54, 54}}) {
+        SCOPED_TRACE(c.level);
+        PassLevel* layer = result(c.level);
+        ASSERT_NE(layer, nullptr);
+        std::vector<std::string> figures;
+        for (Sprite* s : all<Sprite>(layer))
+            if (pictureOf(s).rfind("hero/hero", 0) == 0) figures.push_back(pictureOf(s));
+        EXPECT_EQ(figures, std::vector<std::string>{record()->allHeros[2][2]});
+        EXPECT_EQ(texts(layer).back(), "已通关:");
+        EXPECT_NE(layer->getBossSprite(), nullptr);  // picture 0 does not exist: the engine's stand-in
+        tapContinue();
+        EXPECT_EQ(record()->getSelectLevel(), c.selectAfter);
+        EXPECT_EQ(queued(), "battle");
+        step();
+    }
+}
