@@ -201,49 +201,37 @@ void PassLevel::menuGoOn(eng::Ref*) {
 
     GameRecord* record = GameRecord::shared();
     const int level = std::atoi(levelUid.c_str());
-    // Every branch but the tutorial's moves on to the next level.
+    // Every branch but the tutorial's moves on to the next level, entered afresh.
     auto advance = [record, this] {
         record->setMapOffset(1.0f);
         record->setSelectLevel(selectLevel + 1);
-    };
-    auto dropBoss = [this] {
-        if (!bossSprite) return;
-        bossSprite->removeFromParent();
-        bossSprite = nullptr;
+        record->level_boss_tag = 1;
     };
 
     if (record->getNewGuideFlag() == 0) {
         DBManager::shareManager()->updateNewGuideFlag(1);
-        dropBoss();
         eng::log("get hero QORVEN");
         grantHero(1, "25");
-        record->level_boss_tag = 1;
-    } else if (level == kHeroLevel17) {
-        dropBoss();
-        eng::log("get hero EMBERHOOF");
-        grantHero(17, "0");
+        record->level_boss_tag = 1;  // the same level again, now for real
+    } else if (level == kHeroLevel17 || level == kHeroLevel18) {
+        const int hero = level == kHeroLevel17 ? 17 : 18;
+        eng::log(hero == 17 ? "get hero EMBERHOOF" : "get hero VARGOTH");
+        grantHero(hero, "0");
         advance();
-        record->level_boss_tag = 1;
     } else if (level == kUnlockRankingLevel) {
         advance();
-        record->level_boss_tag = 1;
         eng::Director::getInstance()->replaceScene(UnlockRanking::createScene());
-    } else if (level == kHeroLevel18) {
-        dropBoss();
-        eng::log("get hero VARGOTH");
-        grantHero(18, "0");
-        advance();
-        record->level_boss_tag = 1;
     } else {
-        if (selectLevel < kLastLevel) {
-            advance();
-            record->level_boss_tag = 1;
-        }
+        if (selectLevel < kLastLevel) advance();
         eng::Director::getInstance()->replaceScene(MainScene::createScene());
     }
 }
 
 void PassLevel::grantHero(int n, const char* text) {
+    if (bossSprite) {
+        bossSprite->removeFromParent();
+        bossSprite = nullptr;
+    }
     GameRecord* record = GameRecord::shared();
     const std::size_t row = static_cast<std::size_t>(n - 1);
     if (screen::cellText(record->allHeros, row, kHeroIsHad) == "0") {

@@ -62,8 +62,9 @@ protected:
     PassLevel() = default;
 
 private:
-    // Makes hero n owned when it is not, and reveals it from the centre of
-    // the visible area; its seat choice follows with `text`.
+    // Takes the boss off the panel, makes hero n owned when it is not, and
+    // reveals it from the centre of the visible area; its seat choice
+    // follows with `text`.
     void grantHero(int n, const char* text);
 
     int selectLevel = 0;

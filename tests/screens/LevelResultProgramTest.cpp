@@ -28,10 +28,7 @@ constexpr int kShareX = 540, kShareY = 290;
 constexpr int kContinueX = 540, kContinueY = 120;
 constexpr int kSeatX = 540, kSeatY = 85;
 
-std::string tapAt(int frame, int x, int y, int hold = 1) {
-    const std::string at = " " + std::to_string(x) + " " + std::to_string(y) + "\n";
-    return std::to_string(frame) + " down" + at + std::to_string(frame + hold) + " up" + at;
-}
+using test::tapLines;
 
 TEST(LevelResultProgram, WinTheTutorialShareTheResultAndContinueIntoLevelOne) {
     GTEST_SKIP() << "needs the battle scene with the tutorial board, its long-press stack, the up button's push-up, "
@@ -39,10 +36,9 @@ TEST(LevelResultProgram, WinTheTutorialShareTheResultAndContinueIntoLevelOne) {
                     "result, and the home scene routing into the battle";
 
     test::TempDir tmp;
-    const std::string data = tmp.path() + "data";
-    ASSERT_TRUE(std::filesystem::create_directory(data));
+    const std::string data = gametest::shippedDataDir(tmp);
+    ASSERT_FALSE(data.empty());
     const std::string db = data + "/KELVData.db";
-    std::filesystem::copy_file(gametest::shippedDatabase(), db);
     {
         // Logged in today (no daily reward), the tutorial not yet won, hero 1
         // not owned, nobody seated, achievement 5 open.
@@ -58,15 +54,15 @@ TEST(LevelResultProgram, WinTheTutorialShareTheResultAndContinueIntoLevelOne) {
 
     const std::string script = tmp.path() + "tutorial.txt";
     std::ofstream(script) << "# step 1: hold the sword at (3, 0) until it stacks its group (0.6 s)\n"
-                          << tapAt(300, kSwordX, kSwordY, 45)
+                          << tapLines(300, kSwordX, kSwordY, 45)
                           << "# step 2: the up button pushes the tutorial row in\n"
-                          << tapAt(480, kUpX, kUpY)
+                          << tapLines(480, kUpX, kUpY)
                           << "# step 3: tap the five swords; the boss falls and the board clears\n"
-                          << tapAt(600, kSwordX, kSwordY)
+                          << tapLines(600, kSwordX, kSwordY)
                           << "# the result: share, then continue; hero 1 flies in and its seat choice opens\n"
-                          << tapAt(1100, kShareX, kShareY) << tapAt(1200, kContinueX, kContinueY)
+                          << tapLines(1100, kShareX, kShareY) << tapLines(1200, kContinueX, kContinueY)
                           << "# the seat choice's continue: into level 1\n"
-                          << tapAt(1320, kSeatX, kSeatY);
+                          << tapLines(1320, kSeatX, kSeatY);
 
     const std::string resultShot = tmp.path() + "result.png";
     test::ProgramRun run = test::runProgram({"--headless", "--frames", "1400", "--data-dir", data, "--touch-script",
