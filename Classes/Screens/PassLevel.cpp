@@ -2,8 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <initializer_list>
 #include <new>
+#include <vector>
 
 #include "AssetNames.h"
 #include "Audio.h"
@@ -53,7 +53,7 @@ const eng::Color3B kWhite(255, 255, 255);
 // The boss pictures shared by several levels; every other level has its own.
 struct SharedPicture {
     int number;
-    std::initializer_list<int> levels;
+    std::vector<int> levels;
 };
 const SharedPicture kSharedPictures[] = {
     {1, {1, 6, 12}},

@@ -241,6 +241,7 @@ TEST_F(PassLevelTest, ContinueBranchesWriteAdvanceAndLeadOn) {
         EXPECT_EQ(picture->getScale(), 0.2f);
         EXPECT_TRUE(pages(layer).empty());
 
+        picture->retain();  // to see it go
         step();
         advance(1.0f);
         std::vector<HeroDetail*> shown = pages(layer);
@@ -250,6 +251,7 @@ TEST_F(PassLevelTest, ContinueBranchesWriteAdvanceAndLeadOn) {
         EXPECT_EQ(shown[0]->getHeroNumber(), c.hero);
         EXPECT_EQ(shown[0]->getCostText(), c.price);
         EXPECT_EQ(picture->getParent(), nullptr) << "the picture goes when the page comes";
+        picture->release();
         EXPECT_EQ(queued(), "none");
     }
 }
