@@ -138,6 +138,20 @@ inline constexpr const char* PRICE_5 = "\xA3\xA4" "5.00";
 inline constexpr const char* PRICE_10 = "\xA3\xA4" "10.00";
 inline constexpr const char* PRICE_20 = "\xA3\xA4" "20.00";
 
+// ---- Share screen ----
+// 亲爱的玩家:: share: greeting
+inline constexpr const char* QINAIDEWANJIA = "\xC7\xD7\xB0\xAE\xB5\xC4\xCD\xE6\xBC\xD2:";
+// 快把你在游戏中得到的 / 乐趣分享给朋友们吧！ / 让大家一起来Qelmarsu！ /
+// 分享的同时，你也会得到 / 飞刀奖励！: share: the invitation, five lines
+inline constexpr const char* FENXIANGLEQU =
+    "\xBF\xEC\xB0\xD1\xC4\xE3\xD4\xDA\xD3\xCE\xCF\xB7\xD6\xD0\xB5\xC3\xB5\xBD\xB5\xC4\n"
+    "\xC0\xD6\xC8\xA4\xB7\xD6\xCF\xED\xB8\xF8\xC5\xF3\xD3\xD1\xC3\xC7\xB0\xC9\xA3\xA1\n"
+    "\xC8\xC3\xB4\xF3\xBC\xD2\xD2\xBB\xC6\xF0\xC0\xB4Qelmarsu\xA3\xA1\n"
+    "\xB7\xD6\xCF\xED\xB5\xC4\xCD\xAC\xCA\xB1\xA3\xAC\xC4\xE3\xD2\xB2\xBB\xE1\xB5\xC3\xB5\xBD\n"
+    "\xB7\xC9\xB5\xB6\xBD\xB1\xC0\xF8\xA3\xA1";
+// Orlenta 敬上: share: signature
+inline constexpr const char* JINGSHANG = "Orlenta \xBE\xB4\xC9\xCF";
+
 // ---- About page ----
 // Qelmarsu_版本：3.0: about: name and version
 inline constexpr const char* BANBEN = "Qelmarsu_\xB0\xE6\xB1\xBE\xA3\xBA" "3.0";

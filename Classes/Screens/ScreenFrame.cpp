@@ -56,19 +56,26 @@ eng::Scale9Sprite* addNineSlice(eng::Node* parent, const std::string& picture, c
     return slice;
 }
 
-eng::MenuItemImage* addBottomButton(eng::Node* parent, float x, const std::string& normal, const std::string& pressed,
-                                    const std::string& picture, const std::string& word,
-                                    const eng::MenuCallback& callback) {
+eng::MenuItemImage* decoratedButton(const std::string& normal, const std::string& pressed, const std::string& picture,
+                                    const std::string& word, const eng::MenuCallback& callback, float pictureX,
+                                    float wordShift) {
     auto* item = eng::MenuItemImage::create(normal, pressed, callback);
     const eng::Size s = item->getContentSize();
     auto* image = eng::Sprite::create(picture);
-    image->setPosition(240, s.height / 2);
+    image->setPosition(pictureX, s.height / 2);
     item->addChild(image);
     auto* text = eng::Sprite::create(word);
-    text->setPosition(s.width / 2 + 90, s.height / 2);
+    text->setPosition(s.width / 2 + wordShift, s.height / 2);
     item->addChild(text);
+    return item;
+}
+
+eng::MenuItemImage* addBottomButton(eng::Node* parent, float x, const std::string& normal, const std::string& pressed,
+                                    const std::string& picture, const std::string& word,
+                                    const eng::MenuCallback& callback, float lift) {
+    eng::MenuItemImage* item = decoratedButton(normal, pressed, picture, word, callback);
     auto* menu = eng::Menu::create(item);
-    menu->setPosition(x, s.height / 2 + 5);
+    menu->setPosition(x, item->getContentSize().height / 2 + lift);
     parent->addChild(menu);
     return item;
 }
@@ -84,6 +91,14 @@ eng::Scale9Sprite* addFrame(eng::Node* layer, const eng::Size& win, const std::s
     addBottomButton(layer, win.width / 2, res::public_closebtnbg, res::public_closebtnbg_p, res::public_closeimage,
                     res::public_closeword, close);
     return panel;
+}
+
+eng::Scale9Sprite* addTallFrame(eng::Node* layer, const std::string& titleWord) {
+    const eng::Size win = layer->getContentSize();
+    addBackground(layer, win);
+    eng::Sprite* bar = addTitleBar(layer, titleWord);
+    return addNineSlice(layer, res::public_publicbg1, eng::Size(kTallPanelWidth, kTallPanelHeight),
+                        eng::Vec2(win.width / 2, win.height - bar->getContentSize().height - kTallPanelHeight / 2));
 }
 
 NoticeFrame addNoticePanel(eng::Node* parent, float titleHeight) {

@@ -43,12 +43,17 @@ eng::Scale9Sprite* makePanel(const std::string& file, const eng::Size& size);
 eng::Scale9Sprite* addNineSlice(eng::Node* parent, const std::string& picture, const eng::Size& size,
                                 const eng::Vec2& position);
 
-// The bottom button: an image item (`normal`, `pressed`) calling `callback`,
-// with `picture` at (240, h/2) and `word` at (w/2 + 90, h/2) on it, alone in
-// a menu at (x, item height/2 + 5) added to `parent`.
+// An image item (`normal`, `pressed`) calling `callback`, carrying `picture`
+// at (pictureX, h/2) and `word` at (w/2 + wordShift, h/2).
+eng::MenuItemImage* decoratedButton(const std::string& normal, const std::string& pressed, const std::string& picture,
+                                    const std::string& word, const eng::MenuCallback& callback, float pictureX = 240,
+                                    float wordShift = 90);
+
+// The bottom button: the decorated button of `picture` and `word`, alone in
+// a menu at (x, item height/2 + lift) added to `parent`.
 eng::MenuItemImage* addBottomButton(eng::Node* parent, float x, const std::string& normal, const std::string& pressed,
                                     const std::string& picture, const std::string& word,
-                                    const eng::MenuCallback& callback);
+                                    const eng::MenuCallback& callback, float lift = 5);
 
 // The frame, added to `layer` in this order for a window (w, h):
 // "public/background.png" at (w/2, h/2); the title bar at (w/2, h - 120)
@@ -59,6 +64,15 @@ eng::MenuItemImage* addBottomButton(eng::Node* parent, float x, const std::strin
 // Returns the panel.
 eng::Scale9Sprite* addFrame(eng::Node* layer, const eng::Size& win, const std::string& titleWord,
                             const std::string& panelPicture, float panelWidth, const eng::MenuCallback& close);
+
+// Size of the tall panel of the level result and the share screen.
+constexpr float kTallPanelWidth = 1068;
+constexpr float kTallPanelHeight = 1660;
+// Their frame on a window-sized `layer` (w x h): "public/background.png" at
+// (w/2, h/2), the title bar with `titleWord` at (w/2, h - 120) and the
+// nine-slice "public/publicbg1.png" of kTallPanelWidth x kTallPanelHeight
+// right under the bar. Returns the panel.
+eng::Scale9Sprite* addTallFrame(eng::Node* layer, const std::string& titleWord);
 
 // The frame of a notice screen on a window-sized `layer` (w x h):
 // "public/background.png" at (w/2, h/2), the title bar with `title` at

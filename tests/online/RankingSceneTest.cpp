@@ -292,7 +292,11 @@ TEST_F(RankingTest, CloseGoesToTheLevelResultOnlyForFlagTwo) {
         ASSERT_NE(r, nullptr);
         pressSounds();
         r->closeFun(nullptr);
-        EXPECT_EQ(pressSounds(), std::vector<std::string>{"menu_cansel.wav"});
+        // menu_cansel, and the congratulations of a new level result
+        const std::vector<std::string> played = pressSounds();
+        ASSERT_FALSE(played.empty());
+        EXPECT_EQ(played.front(), "menu_cansel.wav");
+        EXPECT_EQ(played.size(), c.second ? 2u : 1u);
         step();
         EXPECT_EQ(runningLayer<PassLevel>() != nullptr, c.second);
         EXPECT_EQ(runningLayer<MainScene>() != nullptr, !c.second);

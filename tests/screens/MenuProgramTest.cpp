@@ -43,10 +43,9 @@ TEST(MenuScreensProgram, ShopMenuSwitchesMapAndAchievementsFromTheBattle) {
                     "(540, 903)) and the payment call-back that adds a paid pack to the bought knives";
 
     test::TempDir tmp;
-    const std::string data = tmp.path() + "data";
-    ASSERT_TRUE(std::filesystem::create_directory(data));
+    const std::string data = gametest::shippedDataDir(tmp);
+    ASSERT_FALSE(data.empty());
     const std::string db = data + "/KELVData.db";
-    std::filesystem::copy_file(gametest::shippedDatabase(), db);
     {
         // Logged in today (no daily reward), the tutorial done, level 8 the
         // frontier, 3 bought knives, music and sound on.
@@ -67,25 +66,22 @@ TEST(MenuScreensProgram, ShopMenuSwitchesMapAndAchievementsFromTheBattle) {
         lines += std::to_string(frame + 5) + " move 540 " + std::to_string(y + 600) + "\n";
         return lines + std::to_string(frame + 6) + " up 540 " + std::to_string(y + 600) + "\n";
     };
-    auto tapAt = [](int frame, int x, int y) {
-        std::string at = " " + std::to_string(x) + " " + std::to_string(y) + "\n";
-        return std::to_string(frame) + " down" + at + std::to_string(frame + 1) + " up" + at;
-    };
+    using test::tapLines;
     const std::string script = tmp.path() + "touches.txt";
     std::ofstream(script) << "# the battle's knife button: the shop; the third pack (1003, 45 knives); close\n"
-                          << tapAt(300, 231, 38) << tapAt(360, 801, 990) << tapAt(420, 540, 85)
+                          << tapLines(300, 231, 38) << tapLines(360, 801, 990) << tapLines(420, 540, 85)
                           << "# the main-menu button; the music row (partly in view); the sound row\n"
-                          << tapAt(480, 988, 38) << tapAt(540, 540, 320) << drag(600, 1000) << tapAt(640, 540, 655)
+                          << tapLines(480, 988, 38) << tapLines(540, 540, 320) << drag(600, 1000) << tapLines(640, 540, 655)
                           << "# close; the menu again; the map, at its top (no level selected yet)\n"
-                          << tapAt(700, 540, 85) << tapAt(760, 988, 38) << tapAt(820, 540, 1305)
+                          << tapLines(700, 540, 85) << tapLines(760, 988, 38) << tapLines(820, 540, 1305)
                           << "# level 8 and the enter dialog's OK: level 8 becomes the selected level\n"
-                          << drag(880, 700) << tapAt(920, 540, 490) << tapAt(980, 540, 903)
+                          << drag(880, 700) << tapLines(920, 540, 490) << tapLines(980, 540, 903)
                           << "# the map again shows the rows it stored; its close forgets them\n"
-                          << tapAt(1040, 988, 38) << tapAt(1100, 540, 1305) << tapAt(1160, 540, 85)
+                          << tapLines(1040, 988, 38) << tapLines(1100, 540, 1305) << tapLines(1160, 540, 85)
                           << "# and the map once more: selected level 8 gives an offset past the content\n"
-                          << tapAt(1220, 988, 38) << tapAt(1280, 540, 1305)
+                          << tapLines(1220, 988, 38) << tapLines(1280, 540, 1305)
                           << "# close the map; the battle's achievements button\n"
-                          << tapAt(1360, 540, 85) << tapAt(1420, 713, 38);
+                          << tapLines(1360, 540, 85) << tapLines(1420, 713, 38);
 
     const std::string mapShot = tmp.path() + "map.png", listShot = tmp.path() + "achievements.png";
     test::ProgramRun run = test::runProgram(

@@ -19,6 +19,20 @@ namespace gametest {
 // The database the build ships, in the generated Resources tree.
 inline std::string shippedDatabase() { return std::string(TORVANE_RESOURCES_DIR) + "/KELVData.db"; }
 
+// A directory "data" in `tmp` holding a copy of the shipped database, for
+// a program's --data-dir; its path without the trailing "/", "" (and a
+// failure) when it cannot be made.
+inline std::string shippedDataDir(const test::TempDir& tmp) {
+    const std::string data = tmp.path() + "data";
+    std::error_code error;
+    if (!std::filesystem::create_directory(data, error) ||
+        !std::filesystem::copy_file(shippedDatabase(), data + "/KELVData.db", error)) {
+        ADD_FAILURE() << "cannot make " << data << ": " << error.message();
+        return "";
+    }
+    return data;
+}
+
 // Puts every value and table of the game record back to its first-use state.
 inline void resetRecord() {
     GameRecord* r = GameRecord::shared();

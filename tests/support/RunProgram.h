@@ -35,6 +35,13 @@ inline std::string readFile(const std::string& path) {
     return ss.str();
 }
 
+// The touch-script lines of a tap at (x, y): down at `frame`, up `hold`
+// frames later.
+inline std::string tapLines(int frame, int x, int y, int hold = 1) {
+    const std::string at = " " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    return std::to_string(frame) + " down" + at + std::to_string(frame + hold) + " up" + at;
+}
+
 struct ProgramRun {
     int status = -1;     // the exit status, -1 when it did not exit normally
     std::string output;  // stdout and stderr
