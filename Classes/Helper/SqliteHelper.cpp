@@ -270,7 +270,7 @@ bool SqliteHelper::loadRows(const std::string& sql, std::size_t rowCount, RowTab
         return false;
     }
     sqlite3_stmt* stmt = nullptr;
-    m_result = sqlite3_prepare(m_db, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr);
+    m_result = sqlite3_prepare_v2(m_db, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr);
     if (m_result != SQLITE_OK) {
         if (stmt) sqlite3_finalize(stmt);
         return false;

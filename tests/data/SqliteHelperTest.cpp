@@ -168,6 +168,17 @@ TEST_F(SqliteHelperTest, FailedLoaderKeepsThePreviousTable) {
     EXPECT_TRUE(log.contains("get failed,error :1,cause :integer overflow"));
 }
 
+TEST_F(SqliteHelperTest, LoadersReadOnAfterAnotherProgramChangedTheSchema) {
+    Sql sql(dbPath());
+    sql.exec("create table t (k integer); insert into t values (1), (2)");
+    ASSERT_TRUE(db()->getAchieves("select * from t"));
+    // The player's own shell adds a trigger behind the game's back.
+    sql.exec("create table log (k integer); create trigger t_log after insert on t begin insert into log values (new.k); end");
+    sql.exec("insert into t values (3)");
+    EXPECT_TRUE(db()->getAchieves("select * from t"));
+    EXPECT_EQ(GameRecord::shared()->achieves[2][0], "3");
+}
+
 TEST_F(SqliteHelperTest, TransactionsCommitOrRollBack) {
     Sql sql(dbPath());
     sql.exec("create table t (a integer)");
