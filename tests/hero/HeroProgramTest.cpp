@@ -13,6 +13,7 @@
 #include "HeroTestSupport.h"
 #include "MainScene.h"
 #include "RunProgram.h"
+#include "ScreenshotPixel.h"
 #include "TempDir.h"
 #include "Tools.h"
 
@@ -20,9 +21,13 @@ using herotest::HeroTest;
 
 namespace {
 
-// The taps of the run below after the bottom bar, in design coordinates:
-// hero 1's row at the top of the list, the detail page's deploy button,
-// the dialog's OK, the seat choice's continue button.
+// The taps of the run below after the bottom bar, in design coordinates
+// from the layouts: hero 1's row at the top of the list (the list shows
+// y 300..1680, rows 450 high, so the first row is 1230..1680), the detail
+// page's deploy button (above the close button: 160 + 105 + 160 / 2), the
+// dialog's OK (the upper of two buttons 96 high and 30 apart, centred at
+// y 840), the seat choice's continue button (at the bottom, where every
+// close button is).
 const eng::Vec2 kHeroOneRow(540, 1450), kDeploy(540, 345), kOk(540, 903), kContinue(540, 85);
 
 }  // namespace
@@ -46,9 +51,6 @@ TEST_F(HeroTest, DeployTheFirstHeroFromTheListByTouch) {
 }
 
 TEST(HeroProgram, DeployTheFirstHeroFromTheBattleIntoTheFirstSeat) {
-    GTEST_SKIP() << "the battle's bottom bar is still a stand-in and the home screen does not route to the "
-                    "battle yet; this run needs both";
-
     test::TempDir tmp;
     const std::string data = tmp.path() + "data";
     std::filesystem::create_directory(data);
@@ -62,7 +64,8 @@ TEST(HeroProgram, DeployTheFirstHeroFromTheBattleIntoTheFirstSeat) {
         sql.exec("update lightning set fixed_lightning = 5, other_lightning = 30");
     }
 
-    // The bottom bar's hero button, then the taps above.
+    // The bottom bar's hero button (its buttons centre at y 38, the hero
+    // button at x 575), then the taps above.
     auto at = [](const eng::Vec2& p) { return std::to_string(int(p.x)) + " " + std::to_string(int(p.y)); };
     const std::string script = tmp.path() + "deploy.txt";
     std::ofstream(script) << "# hero button of the bottom bar\n"
@@ -76,7 +79,13 @@ TEST(HeroProgram, DeployTheFirstHeroFromTheBattleIntoTheFirstSeat) {
                                              "--screenshot", "500:" + tmp.path() + "battle.png"},
                                             tmp.path() + "out.txt");
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_TRUE(std::filesystem::exists(tmp.path() + "battle.png"));
+    ASSERT_LT(run.output.find("MainScene::onStart"), run.output.find("script line 1,"))
+        << "the battle is up before the first touch\n"
+        << run.output;
+    // Back in the battle: its top bar's purple level badge, where the hero
+    // screens have their brown title bar.
+    test::Pixel badge = test::pixelAt(tmp.path() + "battle.png", 110, 1820);
+    EXPECT_GT(badge.b, badge.g + 40) << badge.r << "," << badge.g << "," << badge.b;
     EXPECT_EQ(gametest::queryOne(db, "select hero_is_had || hero_in_war from game_heros where hero_uid = 1"), "11")
         << run.output;
     EXPECT_EQ(gametest::queryOne(db, "select hero_id || ',' || order_num from hero_war"), "1,1");

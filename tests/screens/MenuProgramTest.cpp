@@ -5,59 +5,45 @@
 // achievements list.
 #include <gtest/gtest.h>
 
-#include <SDL_image.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "GameTestSupport.h"
 #include "RunProgram.h"
+#include "ScreenshotPixel.h"
 #include "TempDir.h"
 #include "Tools.h"
 
 namespace {
 
-// The pixel at a design point (origin bottom-left) of a 1080 x 1920 picture.
-struct Pixel {
-    int r = -1, g = -1, b = -1;
-};
-Pixel pixelAt(const std::string& file, int x, int y) {
-    Pixel p;
-    SDL_Surface* loaded = IMG_Load(file.c_str());
-    if (!loaded) return p;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!s) return p;
-    if (x >= 0 && x < s->w && y >= 0 && y < s->h) {
-        const auto* px = static_cast<const unsigned char*>(s->pixels) + (s->h - 1 - y) * s->pitch + x * 4;
-        p = {px[0], px[1], px[2]};
-    }
-    SDL_FreeSurface(s);
-    return p;
-}
-
 TEST(MenuScreensProgram, ShopMenuSwitchesMapAndAchievementsFromTheBattle) {
-    GTEST_SKIP() << "needs the battle scene and its bottom bar (shop at (231, 38), achievements at (713, 38), "
-                    "main menu at (988, 38)), the home scene's routing to it, the enter-level dialog (OK at "
-                    "(540, 903)) and the payment call-back that adds a paid pack to the bought knives";
-
     test::TempDir tmp;
     const std::string data = gametest::shippedDataDir(tmp);
     ASSERT_FALSE(data.empty());
     const std::string db = data + "/KELVData.db";
     {
-        // Logged in today (no daily reward), the tutorial done, level 8 the
-        // frontier, 3 bought knives, music and sound on.
+        // Logged in today (no daily reward), the tutorial done, level 9 the
+        // frontier (the battle plays it and makes it the selected level),
+        // 3 bought knives, music and sound on.
         gametest::Sql sql(db);
         sql.exec("update user_info set lastlogin_date = '" + Tools::getcurrTime() +
                  "', new_guide_flag = 1, music_switch = 1, sound_switch = 1");
-        sql.exec("update game_levels set level_completion = 1 where level_uid < 8");
-        sql.exec("update game_levels set level_completion = 2 where level_uid = 8");
-        sql.exec("update game_levels set level_completion = 0 where level_uid > 8");
+        sql.exec("update game_levels set level_completion = 1 where level_uid < 9");
+        sql.exec("update game_levels set level_completion = 2 where level_uid = 9");
+        sql.exec("update game_levels set level_completion = 0 where level_uid > 9");
         sql.exec("update lightning set other_lightning = 3");
     }
 
+    // Design points, from the layouts. The bottom bar's buttons centre at
+    // y 38: the knives at x 231, achievements 713, main menu 988. Every close
+    // button: (540, 85). The shop's third buy button: (801, 990). The tables
+    // of the menu and the map show y 300..1680, rows top down: the menu's
+    // rows are 250 high (the map row at 1180..1430, the music row at
+    // 180..430, in view above 300, and the sound row at 530..780 after a
+    // drag of 600); the map's rows are 180 high, levels 5 and 7 400 (tall,
+    // boss levels), so level 8 lies at 400..580 after a drag of 600 from the
+    // top. The enter dialog's OK: (540, 903).
     // A drag of 600 up from (540, y) that ends at rest (no fling), at `frame`.
     auto drag = [](int frame, int y) {
         std::string lines = std::to_string(frame) + " down 540 " + std::to_string(y) + "\n";
@@ -72,7 +58,7 @@ TEST(MenuScreensProgram, ShopMenuSwitchesMapAndAchievementsFromTheBattle) {
                           << tapLines(300, 231, 38) << tapLines(360, 801, 990) << tapLines(420, 540, 85)
                           << "# the main-menu button; the music row (partly in view); the sound row\n"
                           << tapLines(480, 988, 38) << tapLines(540, 540, 320) << drag(600, 1000) << tapLines(640, 540, 655)
-                          << "# close; the menu again; the map, at its top (no level selected yet)\n"
+                          << "# close; the menu again; the map, at its top (selected level 9, clamped)\n"
                           << tapLines(700, 540, 85) << tapLines(760, 988, 38) << tapLines(820, 540, 1305)
                           << "# level 8 and the enter dialog's OK: level 8 becomes the selected level\n"
                           << drag(880, 700) << tapLines(920, 540, 490) << tapLines(980, 540, 903)
@@ -89,19 +75,24 @@ TEST(MenuScreensProgram, ShopMenuSwitchesMapAndAchievementsFromTheBattle) {
          "--screenshot", "1330:" + mapShot, "--screenshot", "1480:" + listShot},
         tmp.path() + "out.txt");
     ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_LT(run.output.find("MainScene::onStart"), run.output.find("script line 1,"))
+        << "the battle is up before the first touch\n"
+        << run.output;
     EXPECT_NE(run.output.find("call int SMS_SDKBuy() succeed"), std::string::npos) << run.output;
     EXPECT_EQ(gametest::queryOne(db, "select other_lightning from lightning"), "48") << "3 + the pack's 45";
     EXPECT_EQ(gametest::queryOne(db, "select music_switch from user_info"), "0");
     EXPECT_EQ(gametest::queryOne(db, "select sound_switch from user_info"), "0");
+    // Entering level 8 made it the frontier and passed the old one.
     EXPECT_EQ(gametest::queryOne(db, "select level_completion from game_levels where level_uid = 8"), "2");
+    EXPECT_EQ(gametest::queryOne(db, "select level_completion from game_levels where level_uid = 9"), "1");
 
     // The map opens on its first rows: level 1's red point at the top left
     // of the panel, where an empty view would show the bare panel.
-    Pixel point = pixelAt(mapShot, 180, 1550);
+    test::Pixel point = test::pixelAt(mapShot, 180, 1550);
     EXPECT_GT(point.r, 150);
     EXPECT_LT(point.g, 120);
     // The achievements list shows its header row (the dark brown panel) at the top.
-    Pixel header = pixelAt(listShot, 120, 1570);
+    test::Pixel header = test::pixelAt(listShot, 120, 1570);
     EXPECT_GT(header.r - header.g, 50);
     EXPECT_LT(header.b, 20);
 }
