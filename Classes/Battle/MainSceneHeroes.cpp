@@ -20,6 +20,7 @@
 #include "NoTouchLightningLayer.h"
 #include "PlayCard.h"
 #include "PurchaseScene.h"
+#include "SqliteHelper.h"
 #include "Tools.h"
 #include "actions/Actions.h"
 #include "base/Log.h"
@@ -68,6 +69,23 @@ int neededExperience(int heroId, int grade) {
     DBManager::shareManager()->getExperience(heroId, decimal(grade));
     return GameRecord::shared()->getExperience();
 }
+
+// The database writes of one step of the bar, committed together: a move
+// writes several heroes' rows, and each commit on its own waits for the
+// disk. Without a transaction (one already open, or a failed begin) each
+// write commits as it runs.
+class WriteBatch {
+public:
+    WriteBatch() : begun(SqliteHelper::shareDB()->beginTransaction() == 0) {}
+    ~WriteBatch() {
+        if (begun) SqliteHelper::shareDB()->endTransaction(0);
+    }
+    WriteBatch(const WriteBatch&) = delete;
+    WriteBatch& operator=(const WriteBatch&) = delete;
+
+private:
+    bool begun;
+};
 
 // A caption of the pop-up on its item.
 void addCaption(eng::Node* item, const char* key, float x, float y) {
@@ -388,6 +406,7 @@ void MainScene::turnCheck() {}
 // ---- skill cool-downs and hero growth ---------------------------------------------
 
 void MainScene::updateSkillTimer() {
+    WriteBatch batch;
     DBManager::shareManager()->getHeros();
     herosInfo = GameRecord::shared()->allHeros;
     for (std::size_t i = 0; i < heroButtons.size(); ++i) {
@@ -432,6 +451,7 @@ void MainScene::refreshHeroGrade(int experience, int seat) {
     const float shown = bar->getPercentage();
     const int current = number(cell(*row, COL_EXPERIENCE));
     DBManager* db = DBManager::shareManager();
+    WriteBatch batch;
     if (current + experience < need) {
         bar->runAction(eng::ProgressFromTo::create(1.0f, shown, shown + float(experience * 100 / need)));
         db->updateExperience(current + experience, heroId);

@@ -196,9 +196,10 @@ private:
 inline unsigned div255(unsigned x) { return (x + 1 + (x >> 8)) >> 8; }
 
 #if defined(__SSE2__)
-// div255 on eight 16-bit lanes, each at most 255 x 255.
+// div255 on eight 16-bit lanes, each at most 255 x 255: x / 255 rounded
+// down, as div255 gives it, by (x * 0x8081) >> 23.
 inline __m128i div255x8(__m128i x) {
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+    return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(short(0x8081))), 7);
 }
 #endif
 
