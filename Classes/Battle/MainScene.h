@@ -262,6 +262,9 @@ public:
     void skillBombOne(int heroId, int seat);
     void skillPellagor(int seat);
     void skillBombsToBlanks(int seat);
+    // Skills 13 and 14: a spinning projectile to each target, which its
+    // landing turns (BombChangeBlank), under a blocker of their own.
+    void convertTiles(const std::string& picture, int seat, const std::deque<PlayCard*>& targets);
     void skillSwapBombs();
     void skillRemoveBlanks(int seat);
     void skillRemoveLowNumbers(int seat);

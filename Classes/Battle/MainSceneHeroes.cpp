@@ -3,7 +3,9 @@
 // treasure-box rewards.
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "AssetNames.h"
 #include "Audio.h"
@@ -61,6 +63,16 @@ std::string& column(std::vector<std::string>& row, int column) {
 }
 
 bool hasSkill(const std::vector<std::string>& row) { return cell(row, COL_SKILL) != gbk::WU; }
+
+// The hero and seat of the first valid seat row that `match` takes; a hero
+// id of 0 when none does.
+std::pair<int, int> findSeat(const std::function<bool(int heroId, int seat)>& match) {
+    for (const auto& seatRow : GameRecord::shared()->warHeros) {
+        int heroId = 0, seat = 0;
+        if (seatOf(seatRow, heroId, seat) && match(heroId, seat)) return {heroId, seat};
+    }
+    return {0, 0};
+}
 
 // The needed experience of hero n at a grade, read from the upgrade table;
 // 0 when the table holds no such row.
@@ -349,14 +361,7 @@ void MainScene::popMenu(int heroId, int code) {
     };
     switch (code) {
     case POP_USE_SKILL: {
-        int seat = 0;
-        for (const auto& seatRow : GameRecord::shared()->warHeros) {
-            int id = 0, s = 0;
-            if (seatOf(seatRow, id, s) && id == heroId) {
-                seat = s;
-                break;
-            }
-        }
+        const int seat = findSeat([heroId](int id, int) { return id == heroId; }).second;
         const std::vector<std::string>* row = heroRow(herosInfo, heroId);
         closePopup();
         if (!row || seat == 0) return;
@@ -430,14 +435,7 @@ void MainScene::updateSkillTimer() {
 }
 
 void MainScene::refreshHeroGrade(int experience, int seat) {
-    int heroId = 0;
-    for (const auto& seatRow : GameRecord::shared()->warHeros) {
-        int id = 0, s = 0;
-        if (seatOf(seatRow, id, s) && s == seat) {
-            heroId = id;
-            break;
-        }
-    }
+    const int heroId = findSeat([seat](int, int s) { return s == seat; }).first;
     herosInfo = GameRecord::shared()->allHeros;
     const std::vector<std::string>* row = heroRow(herosInfo, heroId);
     eng::ProgressTimer* bar = seat >= 1 && seat <= 3 ? expProgressList[std::size_t(seat - 1)] : nullptr;

@@ -196,13 +196,17 @@ void MainScene::skillPellagor(int seat) {
 void MainScene::skillBombsToBlanks(int seat) {
     std::deque<PlayCard*> targets;
     collectCards(targets, [](PlayCard* c) { return c->getTcardType() == CARD_CROSSBOMB; });
+    convertTiles(res::hero_varnoth_sword, seat, targets);
+}
+
+void MainScene::convertTiles(const std::string& picture, int seat, const std::deque<PlayCard*>& targets) {
     if (targets.empty()) return skillNoTarget();
     eng::Node* blocker = addSkillBlocker();
     LandingCount left = std::make_shared<int>(int(targets.size()));
-    for (PlayCard* bomb : targets)
-        launchSkillProjectile(res::hero_varnoth_sword, seat, bomb, SPINNING, 0, [this, blocker, left, bomb] {
+    for (PlayCard* card : targets)
+        launchSkillProjectile(picture, seat, card, SPINNING, 0, [this, blocker, left, card] {
             if (lastLanding(left) && blocker) blocker->removeFromParentAndCleanup(true);
-            BombChangeBlank(bomb);
+            BombChangeBlank(card);
         });
 }
 
@@ -316,14 +320,7 @@ void MainScene::skillKindToSwords(int seat) {
     const int kind = getRandomNumber(CARD_CRANE, CARD_HORSE + 1);
     std::deque<PlayCard*> targets;
     collectCards(targets, [kind](PlayCard* c) { return c->getTcardType() == kind; });
-    if (targets.empty()) return skillNoTarget();
-    eng::Node* blocker = addSkillBlocker();
-    LandingCount left = std::make_shared<int>(int(targets.size()));
-    for (PlayCard* card : targets)
-        launchSkillProjectile(res::main_sword_piece, seat, card, SPINNING, 0, [this, blocker, left, card] {
-            if (lastLanding(left) && blocker) blocker->removeFromParentAndCleanup(true);
-            BombChangeBlank(card);
-        });
+    convertTiles(res::main_sword_piece, seat, targets);
 }
 
 // ---- the shuffles and the cool-down skill -------------------------------------------

@@ -94,7 +94,9 @@ TEST_F(BattleTest, GrowthTable) {
         EXPECT_EQ(heroValue(2, "hero_now_experience"), std::to_string(c.experienceAfter));
         EXPECT_EQ(GameRecord::shared()->allHeros[1][6], std::to_string(c.gradeAfter)) << "reloaded";
         ProgressTimer* bar = battle->expProgressList[0];
-        if (c.bar >= 0) EXPECT_FLOAT_EQ(bar->getPercentage(), c.bar);
+        if (c.bar >= 0) {
+            EXPECT_FLOAT_EQ(bar->getPercentage(), c.bar);
+        }
         EXPECT_EQ(bar->getTag(), c.tag);
         EXPECT_EQ(battle->isHeroLevelUp, c.levelUpTo != 0);
         EXPECT_EQ(played("god_lvup_ready.wav"), c.levelUpTo != 0 && c.grade < 19 ? 1u : 0u);
