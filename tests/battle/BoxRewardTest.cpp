@@ -194,10 +194,10 @@ TEST_F(BoxRewardTest, WeaponPieces) {
         int kind;
         const char* after;  // "" : drawn again, unchanged
     };
-    const std::string tong = gbk::TONG, yin = gbk::YIN, jin = gbk::JIN;
+    const std::string copperThenGold = std::string(gbk::TONG) + gbk::JIN;
     const Case cases[] = {
         {gbk::WU, 2, gbk::YIN},
-        {gbk::TONG, 3, "\xCD\xAD\xBD\xF0"},  // 铜 then 金
+        {gbk::TONG, 3, copperThenGold.c_str()},
         {gbk::TONG, 1, ""},
     };
     for (const Case& c : cases) {

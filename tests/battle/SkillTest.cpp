@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "BattleTestSupport.h"
+#include "GbkText.h"
 #include "HeroCommon.h"
 #include "NoTouchLayer.h"
+#include "Tools.h"
 #include "draw/Label.h"
 #include "draw/ParticleSystem.h"
 #include "draw/ProgressTimer.h"
@@ -335,8 +337,9 @@ TEST_F(SkillTest, TilesOfNumberOneAreRaised) {
     };
     for (Case c : {Case{150, 40}, Case{0, 16}, Case{25, 20}}) {
         SCOPED_TRACE(c.teamAttack);
-        setHero(7, "hero_attack = 0, hero_now_grade = 1, hero_equipment = '无'");
-        setHero(2, "hero_attack = " + std::to_string(c.teamAttack) + ", hero_now_grade = 1, hero_equipment = '无'");
+        const std::string none = "hero_now_grade = 1, hero_equipment = '" + Tools::a2u(gbk::WU) + "'";
+        setHero(7, "hero_attack = 0, " + none);
+        setHero(2, "hero_attack = " + std::to_string(c.teamAttack) + ", " + none);
         const std::vector<std::pair<int, int>> ones = {{0, 0}, {1, 0}, {4, 0}, {2, 2}, {5, 5}};
         MainScene* battle = openWithBoard(7, 1, withTiles(kPlain, {{2, 2}}, '5'), ones, {{2, 2}});
         const int crane = battle->cardAt(1, 1)->getNumber();
