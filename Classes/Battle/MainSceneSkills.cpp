@@ -49,6 +49,17 @@ constexpr int kRaisedNumber = 16;
 using LandingCount = std::shared_ptr<int>;
 bool lastLanding(const LandingCount& left) { return --*left == 0; }
 
+// Puts a into b's cell and b into a's, each taking the other's column and row.
+void swapCells(MainScene& scene, PlayCard* a, PlayCard* b) {
+    const int ac = a->getTcolumn(), ar = a->getTrow(), bc = b->getTcolumn(), br = b->getTrow();
+    scene.playCardMatrix[MainScene::cellIndex(ac, ar)] = b;
+    b->setTcolumn(ac);
+    b->setTrow(ar);
+    scene.playCardMatrix[MainScene::cellIndex(bc, br)] = a;
+    a->setTcolumn(bc);
+    a->setTrow(br);
+}
+
 }  // namespace
 
 void MainScene::heroSkillManager(int heroId, int seat) {
@@ -228,14 +239,7 @@ void MainScene::skillSwapBombs() {
         PlayCard* bomb = skillBombList[k];
         PlayCard* partner = swappedCardList[k];
         if (partner == bomb || partner->getTcardType() == CARD_CROSSBOMB) continue;
-        const int bc = bomb->getTcolumn(), br = bomb->getTrow();
-        const int pc = partner->getTcolumn(), pr = partner->getTrow();
-        playCardMatrix[cellIndex(bc, br)] = partner;
-        partner->setTcolumn(bc);
-        partner->setTrow(br);
-        playCardMatrix[cellIndex(pc, pr)] = bomb;
-        bomb->setTcolumn(pc);
-        bomb->setTrow(pr);
+        swapCells(*this, bomb, partner);
         const eng::Vec2 bombAt = bomb->getTSprite()->getPosition();
         const eng::Vec2 partnerAt = partner->getTSprite()->getPosition();
         partner->getTSprite()->runAction(eng::MoveTo::create(kSlideTime, bombAt));
@@ -334,13 +338,7 @@ void MainScene::skillShuffle() {
         const int j = getRandomNumber(0, n);
         PlayCard* a = allCardList[std::size_t(i)];
         PlayCard* b = allCardList[std::size_t(j)];
-        const int ac = a->getTcolumn(), ar = a->getTrow(), bc = b->getTcolumn(), br = b->getTrow();
-        playCardMatrix[cellIndex(ac, ar)] = b;
-        b->setTcolumn(ac);
-        b->setTrow(ar);
-        playCardMatrix[cellIndex(bc, br)] = a;
-        a->setTcolumn(bc);
-        a->setTrow(br);
+        swapCells(*this, a, b);
         allCardList[std::size_t(i)] = b;
         allCardList[std::size_t(j)] = a;
     }
