@@ -1,7 +1,9 @@
 // The battle board: the group search and the hint at their worst, dealing
 // a new board and copying it into the game record, resuming a numbered
 // board, building a whole battle scene on a resumed board, and one frame of
-// a battle during a refill drawn with the software renderer. The battle
+// a battle during a refill drawn with the software renderer; the heroes:
+// a move's hero bookkeeping, a box opening and the peak frame of the skill
+// with the most particles. The battle
 // runs on a copy of the shipped database with the log lines dropped.
 #include <benchmark/benchmark.h>
 
@@ -14,6 +16,7 @@
 #include "GameRecord.h"
 #include "MainScene.h"
 #include "PlayCard.h"
+#include "SqliteHelper.h"
 #include "BenchSupport.h"
 #include "engine.h"
 
@@ -151,6 +154,122 @@ void BM_RefillFrameSoftware(benchmark::State& state) {
     state.counters["draw_calls"] = renderer->getDrawCallCount();
 }
 BENCHMARK(BM_RefillFrameSoftware)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+
+// Seats heroes ({hero, seat}), owned, and reloads them into the record.
+void seatHeroes(const std::vector<std::pair<int, int>>& seats) {
+    DBManager* db = DBManager::shareManager();
+    for (auto [heroId, seat] : seats) {
+        db->insertHeroWar(heroId, seat);
+        db->changeWarHero(0, heroId);
+        db->unlockHero(heroId);
+    }
+    db->getWarHeros();
+    db->getHeros();
+}
+
+// A move's hero bookkeeping: the cool-down step of three cooling heroes
+// and a growth of the seat-1 hero from grade 1 over four grades, each
+// write going to the database.
+void BM_HeroBookkeeping(benchmark::State& state) {
+    Battle battle;
+    seatHeroes({{2, 1}, {3, 2}, {4, 3}});
+    DBManager* db = DBManager::shareManager();
+    MainScene* scene = battle.scene;
+    auto reset = [&] {
+        for (int heroId : {2, 3, 4}) db->updateSkillTime(heroId, 5);
+        db->updateGrade(1, 2);
+        db->updateExperience(0, 2);
+        db->getHeros();
+        scene->herosInfo = GameRecord::shared()->allHeros;
+        scene->heroMenu->removeFromParent();
+        scene->initHero();
+        scene->isHeroLevelUp = false;
+        AutoreleasePool::getInstance()->clear();
+    };
+    reset();
+    for (auto _ : state) {
+        scene->updateSkillTimer();
+        scene->refreshHeroGrade(30 + 45 + 60 + 85 + 10, 1);  // grades 2 to 5
+        state.PauseTiming();
+        if (scene->levelUpNewGrade != 5) state.SkipWithError("the growth did not reach grade 5");
+        reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_HeroBookkeeping)->Unit(benchmark::kMillisecond);
+
+// One box opening that grants a new hero (the unlock and the reload of the
+// hero table) and starts its reveal.
+void BM_OpenBox(benchmark::State& state) {
+    Battle battle;
+    MainScene* scene = battle.scene;
+    scene->touchedPlayCard = scene->cardAt(3, 0);
+    scene->openBoxType = CARD_BOX0;
+    // A seed whose first draw lands on a hero band of the copper box.
+    long seed = 1;
+    for (;; ++seed) {
+        srand48(seed);
+        if (MainScene::getRandomNumber(1, 100) <= 90) break;
+    }
+    auto reset = [&] {
+        SqliteHelper::shareDB()->updateData("update game_heros set hero_is_had = 0");
+        DBManager::shareManager()->getHeros();
+        while (scene->gameLayer->getChildrenCount() > 1) scene->gameLayer->getChildren().back()->removeFromParent();
+        AutoreleasePool::getInstance()->clear();
+        srand48(seed);
+    };
+    reset();
+    for (auto _ : state) {
+        scene->OpenBox(CARD_BOX0);
+        state.PauseTiming();
+        reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenBox)->Unit(benchmark::kMillisecond);
+
+// The frame of hero 16's skill with the most particles alive: 16 swords
+// have landed on the two bottom rows of a full board, each with an
+// explosion and a ring, drawn with the software renderer; a new board
+// (/0), or one whose 56 numbers are shown (/1).
+void BM_Hero16PeakFrameSoftware(benchmark::State& state) {
+    auto renderer = SdlRenderer::createHeadless(1080, 1920);
+    Battle battle(state.range(0) == 1);
+    seatHeroes({{16, 1}});
+    Director* director = Director::getInstance();
+    director->setRenderer(renderer.get());
+    director->mainLoop(1.0f / 60);
+    MainScene* scene = battle.scene;
+    auto particles = [scene] {
+        int n = 0;
+        for (Node* child : scene->tileLayer->getChildren())
+            if (auto* batch = dynamic_cast<ParticleBatchNode*>(child))
+                for (Node* system : batch->getChildren()) n += static_cast<ParticleSystem*>(system)->getParticleCount();
+        return n;
+    };
+    // A first cast finds the frame of the peak, a second stops there.
+    int peakFrame = 0, peak = 0;
+    for (int cast = 0; cast < 2; ++cast) {
+        srand48(16);
+        scene->heroSkillManager(16, 1);
+        for (int frame = 1; frame <= 90; ++frame) {
+            director->mainLoop(1.0f / 60);
+            if (cast == 0 && particles() > peak) peak = particles(), peakFrame = frame;
+            if (cast == 1 && frame == peakFrame) break;
+        }
+        if (cast == 0)
+            for (int frame = 0; frame < 240; ++frame) director->mainLoop(1.0f / 60);  // the refill ends
+    }
+    for (auto _ : state) {
+        director->drawScene();
+        renderer->flush();
+    }
+    state.counters["particles"] = particles();
+    state.counters["frame"] = peakFrame;
+    state.counters["draw_calls"] = renderer->getDrawCallCount();
+}
+BENCHMARK(BM_Hero16PeakFrameSoftware)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,120 @@ public:
     void updateSkillTimer();
     void refreshHeroGrade(int experience, int seat);
     void OpenBox(int boxType);
+
+    // ---- the hero bar, growth, skills and box rewards (MainSceneHeroes.cpp,
+    // MainSceneSkills.cpp) -------------------------------------------------------
+    // Tags on a portrait button: the cool-down ring's background, the ring,
+    // the moves-left label and the skill-ready tip; on the battle scene: the
+    // hero pop-up and the overlay under it.
+    static constexpr int kRingBackgroundTag = 100;
+    static constexpr int kRingTag = 200;
+    static constexpr int kMovesLeftTag = 300;
+    static constexpr int kSkillTipTag = 400;
+    static constexpr int kHeroPopMenuTag = 7;
+    static constexpr int kHeroPopOverlayTag = 17;
+    // Tags of the grade label on a grade badge and the attack label on an
+    // attack icon, so a rebuilt bar replaces them.
+    static constexpr int kGradeLabelTag = 500;
+    static constexpr int kAttackLabelTag = 501;
+    // The pop-up's action codes.
+    enum HeroPopAction { POP_USE_SKILL = 1000, POP_DETAILS = 1001, POP_HERO_LIST = 1002, POP_CANCEL = 1003 };
+    // Z-orders of the pop-up and its overlay, and of the pages a box opens.
+    static constexpr int kHeroPopOverlayZ = 188;
+    static constexpr int kHeroPopMenuZ = 200;
+    static constexpr int kBoxHeroPageZ = 101;
+    static constexpr int kBoxWeaponPageZ = 102;
+
+    // The hero bar: the portraits, attack labels and skill state of the
+    // deployed heroes (the previous bar's nodes go first), one hero's
+    // experience bar and grade label, the moves-left labels, the portrait's
+    // tap and the pop-up's actions.
+    void initExpGrade(int heroId, int seat);
+    void skillTimeLabel();
+    void clickHero(eng::Ref* sender);
+    void popMenu(int heroId, int code);
+
+    // The rules of the bar on a hero row (GBK texts): the attack bonus as
+    // shown, "+12.5%" (the weapons counted as the characters of the
+    // equipment text, none for "无"); the cool-down length K = cooling -
+    // grade + 1; the ring's percentage (K - remaining) x 100 / K (K > 0).
+    static std::string heroBarAttackText(const std::vector<std::string>& heroRow);
+    static int coolDownLength(const std::vector<std::string>& heroRow);
+    static int coolDownPercentage(int length, int remaining);
+    // Pays `price` knives, the free pool first, then the bought pool; false,
+    // and nothing written, when neither holds enough.
+    static bool spendKnives(int price);
+
+    // The hero skills: the skill of hero `heroId` sitting in `seat` acts on
+    // the board (returns once its actions are started), and the board
+    // operations its landings and delayed steps call.
+    void heroSkillManager(int heroId, int seat);
+    void removeSelectedBomb();
+    void removeVRN_BlankCard(PlayCard* card, int heroId);
+    void FillHolesAndAnimate();
+    void SignBombedCard(PlayCard* card);
+    void RemoveMarkedByBombeCard();
+    void BombChangeBlank(PlayCard* card);
+    bool CheckSwapCard(PlayCard* card);
+
+    // The end calls of a box reveal: the reveal picture goes and the seat
+    // choice of the won hero, or the weapon-found page, opens over the
+    // battle (neither once the boss has died).
+    void OpenBoxHeroDetail(eng::Node* picture, int heroId, const std::string& text, int mode);
+    void OpenBoxWeaponDetail(eng::Node* picture, int heroId, int kind);
+    // The reward of a box of card type `boxType` (7, 8, 9) for draw value
+    // `draw`: a hero number, 0 for the weapon branch, -1 for none.
+    static int boxBandReward(int boxType, int draw);
+    // The knife-price text a box hands to the seat choice of hero n.
+    static std::string boxHeroPriceText(int heroId);
+
+    // The pieces the bar, the skills and the box opening share.
+    // The portrait background, grade badge, attack icon and experience-bar
+    // background of seat 1..3 (null for any other seat).
+    enum SeatPart { SEAT_PORTRAIT_BG = 0, SEAT_GRADE_BADGE = 1, SEAT_ATTACK_ICON = 2, SEAT_EXPERIENCE_BG = 3 };
+    eng::Sprite* seatSprite(int seat, int part) const;
+    // The blinking skill-ready tip on a portrait.
+    static void addSkillTip(eng::Node* portrait);
+    // A portrait dimmed while its skill cools down, or back at full
+    // strength; its ring and label keep theirs.
+    static void setPortraitOpacity(eng::MenuItemImage* portrait, unsigned char opacity);
+    // A portrait whose skill is ready again: full strength, no ring, no
+    // label, the tip when the hero has a skill.
+    void showSkillReady(std::size_t index, eng::MenuItemImage* portrait, bool hasSkill);
+    // Writes a remaining cool-down into the scene's and the record's hero
+    // rows and the database.
+    void storeRemainingCooling(int heroId, int remaining);
+    // One draw of a box opening; false when the draw is refused and another follows.
+    bool drawBoxOnce(int boxType);
+    bool grantBoxHero(int boxType, int heroId);
+    bool grantBoxWeapon(int boxType);
+    eng::Vec2 boxRevealStart() const;
+    // The shared pieces of the skills.
+    void raiseNoTouch();
+    bool isOnBoard(const PlayCard* card) const;
+    // A projectile of `picture` from a random point of the seat's portrait
+    // background to the target tile, 0.5 s: spinning, or aimed (turned once
+    // to `aimedTurn` minus its heading); at the end it goes and `landing` runs.
+    enum Flight { SPINNING, AIMED };
+    void launchSkillProjectile(const std::string& picture, int seat, PlayCard* target, Flight flight,
+                               float aimedTurn, std::function<void()> landing);
+    eng::Node* addSkillBlocker();
+    void skillNoTarget();
+    void collectCards(std::deque<PlayCard*>& into, const std::function<bool(PlayCard*)>& take) const;
+    void skillBombOne(int heroId, int seat);
+    void skillPellagor(int seat);
+    void skillBombsToBlanks(int seat);
+    // Skills 13 and 14: a spinning projectile to each target, which its
+    // landing turns (BombChangeBlank), under a blocker of their own.
+    void convertTiles(const std::string& picture, int seat, const std::deque<PlayCard*>& targets);
+    void skillSwapBombs();
+    void skillRemoveBlanks(int seat);
+    void skillRemoveLowNumbers(int seat);
+    void skillRemoveBottomRows(int seat);
+    void skillRaiseOnes();
+    void skillKindToSwords(int seat);
+    void skillShuffle();
+    void skillShortenCoolDowns();
 
     // ---- fields, in their declared order --------------------------------------
     int curLevel = 0;         // the level played, 1..53

@@ -35,11 +35,14 @@ enum HeroColumn {
     COL_ATTACK = 7,
     COL_EQUIPMENT = 8,
     COL_SKILL = 9,
+    COL_SKILL_COOLING = 10,
+    COL_SKILL_PRICE = 11,
     COL_DEPLOY_PRICE = 12,
     COL_EXPERIENCE = 13,
     COL_GRADE_ATTACK = 14,
     COL_REMAIN_COOLING = 15,
     COL_INTRODUCE = 16,
+    COL_HEAD_IMAGE = 17,
 };
 // Columns of a battle-seat row (hero_war) and of an unlock row (unlock_hero).
 enum SeatColumn { COL_SEAT_HERO = 1, COL_SEAT_ORDER = 2 };

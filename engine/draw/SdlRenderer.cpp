@@ -9,6 +9,10 @@
 #include <cstring>
 #include <unordered_map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/Log.h"
 #include "base/Ref.h"
 #include "director/GLView.h"
@@ -191,6 +195,14 @@ private:
 
 inline unsigned div255(unsigned x) { return (x + 1 + (x >> 8)) >> 8; }
 
+#if defined(__SSE2__)
+// div255 on eight 16-bit lanes, each at most 255 x 255: x / 255 rounded
+// down, as div255 gives it, by (x * 0x8081) >> 23.
+inline __m128i div255x8(__m128i x) {
+    return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(short(0x8081))), 7);
+}
+#endif
+
 struct Span {
     int begin = 0, end = 0;  // destination pixels [begin, end)
 };
@@ -271,8 +283,41 @@ void softCopy(SDL_Surface* dst, const SDL_Rect& clip, SDL_Surface* src, const SD
             }
             continue;
         }
-        // Tinted or faded.
-        for (int i = 0; i < w; ++i) {
+        // Tinted or faded: each texel channel scaled by the colour's, then
+        // blended "over" as above. Four pixels at a time where the machine
+        // has SSE2 (the same integer steps, so the same result), one at a
+        // time for the rest.
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i colour = _mm_set_epi16(short(c.a), short(c.b), short(c.g), short(c.r), short(c.a),
+                                             short(c.b), short(c.g), short(c.r));
+        const __m128i full = _mm_set1_epi16(255);
+        const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+        const __m128i texelAlpha = _mm_set1_epi32(int(0xFF000000u));
+        // Two pixels in 16-bit lanes: the texels s scaled by the colour, over d.
+        auto over = [&](__m128i s16, __m128i d16) {
+            const __m128i m = div255x8(_mm_mullo_epi16(s16, colour));
+            const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(m, 0xFF), 0xFF);
+            const __m128i kept = _mm_mullo_epi16(d16, _mm_sub_epi16(full, a));
+            const __m128i rgb = div255x8(_mm_add_epi16(_mm_mullo_epi16(m, a), kept));
+            const __m128i alpha = _mm_add_epi16(a, div255x8(kept));
+            return _mm_or_si128(_mm_andnot_si128(alphaLanes, rgb), _mm_and_si128(alphaLanes, alpha));
+        };
+        for (; i + 4 <= w; i += 4) {
+            std::uint32_t t[4];
+            for (int k = 0; k < 4; ++k) std::memcpy(&t[k], srow + cols[std::size_t(i + k)], 4);
+            const __m128i texels = _mm_set_epi32(int(t[3]), int(t[2]), int(t[1]), int(t[0]));
+            // Four transparent texels leave the target as it is.
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(texels, texelAlpha), zero)) == 0xFFFF) continue;
+            unsigned char* dp = drow + i * 4;
+            const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
+            const __m128i lo = over(_mm_unpacklo_epi8(texels, zero), _mm_unpacklo_epi8(dst, zero));
+            const __m128i hi = over(_mm_unpackhi_epi8(texels, zero), _mm_unpackhi_epi8(dst, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; i < w; ++i) {
             const unsigned char* sp = srow + cols[std::size_t(i)];
             unsigned a = div255(sp[3] * c.a);
             if (a == 0) continue;

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../startup/StartupTestSupport.h"
@@ -15,6 +16,7 @@
 #include "PlayCard.h"
 #include "TempDir.h"
 #include "base/FileUtils.h"
+#include "scene/MenuItem.h"
 
 namespace battletest {
 
@@ -82,6 +84,43 @@ protected:
                 types.push_back(card ? card->getTcardType() : 0);
             }
         return types;
+    }
+
+    // Runs SQL on a second connection to the game's database.
+    void exec(const std::string& sql) { Sql(dbPath()).exec(sql); }
+    std::string value(const std::string& query) { return gametest::queryOne(dbPath(), query); }
+    void setHero(int n, const std::string& assignments) { gametest::setHero(dbPath(), n, assignments); }
+    void setSeats(const std::vector<std::pair<int, int>>& seats) { gametest::setSeats(dbPath(), seats); }
+    static void setKnives(int free, int bought) { gametest::setKnives(free, bought); }
+
+    // A battle of level 2 after the tutorial with heroes seated ({hero,
+    // seat}), each row of `heroes` ({hero, "col = value, ..."}) written
+    // first; the scene has entered.
+    MainScene* openBattleWithHeroes(const std::vector<std::pair<int, int>>& seats,
+                                    const std::vector<std::pair<int, std::string>>& heroes = {}) {
+        for (const auto& [n, assignments] : heroes) setHero(n, assignments);
+        setSeats(seats);
+        playLevel(2);
+        MainScene* battle = openBattle();
+        step();
+        return battle;
+    }
+    // Runs a new empty scene in place of whatever screen the test opened.
+    void runNewScene() {
+        scene = eng::Scene::create();
+        eng::Director::getInstance()->replaceScene(scene);
+        step();
+    }
+    // The portrait button of a hero on the hero bar, or null.
+    static eng::MenuItemImage* portraitOf(MainScene* battle, int heroId) {
+        for (eng::MenuItemImage* portrait : battle->heroButtons)
+            if (portrait->getTag() == heroId) return portrait;
+        return nullptr;
+    }
+    std::string value(const std::string& query) const { return gametest::queryOne(dbPath(), query); }
+    // Column `column` of hero n in the database.
+    std::string heroValue(int n, const std::string& column) const {
+        return value("select " + column + " from game_heros where hero_uid = " + std::to_string(n));
     }
 
     // How often the effect file was played.

@@ -39,6 +39,43 @@ TEST_F(RendererTest, RotatedScaledTintedSprite) {
     EXPECT_TRUE(near(pixel(540, 960 - 110), Rgba{0, 0, 0, 255}));
 }
 
+TEST_F(RendererTest, TintedFadedCopyBlendsEveryPixelExactly) {
+    // A 7 x 3 picture of every kind of alpha (transparent, faint, half,
+    // nearly and fully opaque), tinted and faded, over a backdrop: each
+    // pixel is the texel scaled by the colour and blended "over", rounded
+    // as the copy rounds, whether it falls in a group of four or the rest.
+    const unsigned char alphas[7] = {0, 1, 128, 254, 255, 60, 200};
+    auto texel = [&](int x, int y) {
+        return Color4B((unsigned char)(x * 36 + y), (unsigned char)(250 - y * 70), 200, alphas[(x + y) % 7]);
+    };
+    auto* backdrop = Sprite::createWithTexture(drawtest::solidTexture(20, 20, Color4B(40, 80, 120, 255)));
+    backdrop->setAnchorPoint(Vec2(0, 0));
+    backdrop->setPosition(495, 495);
+    scene->addChild(backdrop);
+    auto* sprite = Sprite::createWithTexture(drawtest::paintedTexture(7, 3, texel));
+    sprite->setAnchorPoint(Vec2(0, 0));
+    sprite->setPosition(500, 500);
+    sprite->setColor(Color3B(200, 100, 50));
+    sprite->setOpacity(180);
+    scene->addChild(sprite);
+    draw();
+
+    auto div255 = [](unsigned v) { return int((v + 1 + (v >> 8)) >> 8); };
+    const int tint[4] = {200, 100, 50, 180}, back[4] = {40, 80, 120, 255};
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 7; ++x) {
+            const Color4B t = texel(x, y);
+            const int s[4] = {t.r, t.g, t.b, t.a};
+            const int a = div255(unsigned(s[3] * tint[3])), ia = 255 - a;
+            int e[4];
+            for (int k = 0; k < 3; ++k) e[k] = div255(unsigned(div255(unsigned(s[k] * tint[k])) * a + back[k] * ia));
+            e[3] = a + div255(unsigned(back[3] * ia));
+            if (a == 0) std::copy(back, back + 4, e);
+            SCOPED_TRACE(::testing::Message() << "texel " << x << "," << y);
+            EXPECT_TRUE(near(pixel(500.5f + float(x), 502.5f - float(y)), Rgba{e[0], e[1], e[2], e[3]}, 0));
+        }
+}
+
 TEST_F(RendererTest, FlipsAndAxisAlignedCopiesKeepOrientation) {
     // Not turned: the copy path. Flipped in x, the green half is on the left.
     auto* sprite = Sprite::createWithTexture(

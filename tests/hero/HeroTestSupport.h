@@ -40,26 +40,11 @@ protected:
     }
 
     // Sets columns of hero n ("col = value, ...") and reloads the record's heroes.
-    void setHero(int n, const std::string& assignments) {
-        exec("update game_heros set " + assignments + " where hero_uid = " + std::to_string(n));
-        DBManager::shareManager()->getHeros();
-    }
+    void setHero(int n, const std::string& assignments) { gametest::setHero(data->db(), n, assignments); }
     // Seats heroes ({hero, seat} in table order) and reloads the record's seats.
-    void setSeats(const std::vector<std::pair<int, int>>& seats) {
-        exec("delete from hero_war");
-        for (auto [heroId, seat] : seats) {
-            exec("insert into hero_war (hero_id, order_num) values (" + std::to_string(heroId) + "," +
-                 std::to_string(seat) + ")");
-            exec("update game_heros set hero_in_war = 1, hero_is_had = 1 where hero_uid = " + std::to_string(heroId));
-        }
-        DBManager::shareManager()->getWarHeros();
-        DBManager::shareManager()->getHeros();
-    }
+    void setSeats(const std::vector<std::pair<int, int>>& seats) { gametest::setSeats(data->db(), seats); }
     // The free and bought knives, in the database and the record.
-    void setKnives(int free, int bought) {
-        DBManager::shareManager()->updateFixedLightningNum(free);
-        DBManager::shareManager()->updateOtherLightningNum(bought);
-    }
+    static void setKnives(int free, int bought) { gametest::setKnives(free, bought); }
     // The seat rows of the database as {hero, seat}, by seat.
     std::vector<std::pair<int, int>> seatsInDatabase() {
         std::vector<std::pair<int, int>> out;

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DBManager.h"
@@ -128,6 +129,33 @@ public:
 private:
     sqlite3* _db = nullptr;
 };
+
+// Sets columns of hero n ("col = value, ...") in the database at `db` and
+// reloads the record's heroes.
+inline void setHero(const std::string& db, int n, const std::string& assignments) {
+    Sql(db).exec("update game_heros set " + assignments + " where hero_uid = " + std::to_string(n));
+    DBManager::shareManager()->getHeros();
+}
+
+// Seats heroes ({hero, seat} in table order), owned and in war, in the
+// database at `db`, and reloads the record's seats and heroes.
+inline void setSeats(const std::string& db, const std::vector<std::pair<int, int>>& seats) {
+    Sql sql(db);
+    sql.exec("delete from hero_war");
+    for (auto [heroId, seat] : seats) {
+        sql.exec("insert into hero_war (hero_id, order_num) values (" + std::to_string(heroId) + "," +
+                 std::to_string(seat) + ")");
+        sql.exec("update game_heros set hero_in_war = 1, hero_is_had = 1 where hero_uid = " + std::to_string(heroId));
+    }
+    DBManager::shareManager()->getWarHeros();
+    DBManager::shareManager()->getHeros();
+}
+
+// The free and bought knives, in the game's database and the record.
+inline void setKnives(int free, int bought) {
+    DBManager::shareManager()->updateFixedLightningNum(free);
+    DBManager::shareManager()->updateOtherLightningNum(bought);
+}
 
 // A temporary writable directory holding a copy of the shipped database,
 // opened and loaded into the game record as the start-up does. The
