@@ -9,6 +9,10 @@
 #include <cstring>
 #include <unordered_map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/Log.h"
 #include "base/Ref.h"
 #include "director/GLView.h"
@@ -191,6 +195,53 @@ private:
 
 inline unsigned div255(unsigned x) { return (x + 1 + (x >> 8)) >> 8; }
 
+// One row of a tinted or faded copy: source texels at the byte offsets
+// `cols` of `srow`, each channel multiplied by `c`, blended "over" the `w`
+// pixels of `drow`. A pixel of alpha 0 leaves its destination as it is and
+// one of alpha 255 replaces it: the rounding is exact on products of two
+// bytes, so the blend needs no branches. Four pixels at a time where SSE2
+// is there, with the same arithmetic.
+void softTintRow(unsigned char* drow, const unsigned char* srow, const int* cols, int w, const Color4B& c) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i tint = _mm_setr_epi16(c.r, c.g, c.b, c.a, c.r, c.g, c.b, c.a);
+    const __m128i colourLanes = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
+    const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+    const __m128i one = _mm_set1_epi16(1), full = _mm_set1_epi16(255);
+    auto div = [one](__m128i x) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+    };
+    // Two pixels in 16-bit lanes: modulated source, its alpha in every lane.
+    auto blend = [&](__m128i s, __m128i d) {
+        s = div(_mm_mullo_epi16(s, tint));
+        __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        __m128i sum = _mm_add_epi16(_mm_and_si128(_mm_mullo_epi16(s, a), colourLanes),
+                                    _mm_mullo_epi16(d, _mm_sub_epi16(full, a)));
+        return _mm_add_epi16(div(sum), _mm_and_si128(a, alphaLanes));
+    };
+    for (; i + 4 <= w; i += 4) {
+        std::uint32_t p[4];
+        for (int k = 0; k < 4; ++k) std::memcpy(&p[k], srow + cols[i + k], 4);
+        if (((p[0] | p[1] | p[2] | p[3]) >> 24) == 0) continue;  // four transparent texels
+        const __m128i s = _mm_setr_epi32(int(p[0]), int(p[1]), int(p[2]), int(p[3]));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(drow + i * 4));
+        const __m128i lo = blend(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+        const __m128i hi = blend(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(drow + i * 4), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < w; ++i) {
+        const unsigned char* sp = srow + cols[i];
+        unsigned char* dp = drow + i * 4;
+        const unsigned a = div255(sp[3] * c.a), ia = 255 - a;
+        dp[0] = (unsigned char)div255(div255(sp[0] * c.r) * a + dp[0] * ia);
+        dp[1] = (unsigned char)div255(div255(sp[1] * c.g) * a + dp[1] * ia);
+        dp[2] = (unsigned char)div255(div255(sp[2] * c.b) * a + dp[2] * ia);
+        dp[3] = (unsigned char)(a + div255(dp[3] * ia));
+    }
+}
+
 struct Span {
     int begin = 0, end = 0;  // destination pixels [begin, end)
 };
@@ -271,23 +322,8 @@ void softCopy(SDL_Surface* dst, const SDL_Rect& clip, SDL_Surface* src, const SD
             }
             continue;
         }
-        // Tinted or faded.
-        for (int i = 0; i < w; ++i) {
-            const unsigned char* sp = srow + cols[std::size_t(i)];
-            unsigned a = div255(sp[3] * c.a);
-            if (a == 0) continue;
-            unsigned r = div255(sp[0] * c.r), g = div255(sp[1] * c.g), b = div255(sp[2] * c.b);
-            unsigned char* dp = drow + i * 4;
-            if (a == 255) {
-                dp[0] = (unsigned char)r, dp[1] = (unsigned char)g, dp[2] = (unsigned char)b, dp[3] = 255;
-                continue;
-            }
-            unsigned ia = 255 - a;
-            dp[0] = (unsigned char)div255(r * a + dp[0] * ia);
-            dp[1] = (unsigned char)div255(g * a + dp[1] * ia);
-            dp[2] = (unsigned char)div255(b * a + dp[2] * ia);
-            dp[3] = (unsigned char)(a + div255(dp[3] * ia));
-        }
+        // Tinted or faded (particles, fading rings).
+        softTintRow(drow, srow, cols.data(), w, c);
     }
 }
 
