@@ -360,5 +360,10 @@ void MainScene::updateSkillTimer() {}
 // STAND-IN: the heroes gain no experience yet.
 void MainScene::refreshHeroGrade(int, int) {}
 
-// STAND-IN: a box grants nothing yet.
-void MainScene::OpenBox(int) {}
+// STAND-IN: a box grants nothing yet; it only tells which box it would
+// open, which must still be on the board.
+void MainScene::OpenBox(int boxType) {
+    if (touchedPlayCard)
+        eng::log("box of tier %d opened at cell (%d, %d)", boxType, touchedPlayCard->getTcolumn(),
+                 touchedPlayCard->getTrow());
+}
