@@ -29,7 +29,6 @@ class EventListenerTouchOneByOne;
 class Menu;
 class MenuItemImage;
 class ProgressTimer;
-class Node;
 class Ref;
 class Scene;
 class Sprite;
@@ -318,8 +317,6 @@ private:
     static void addParticle(eng::Node* parent, const char* plist, const eng::Vec2& at);
     // The refill chain: falls, then new tiles.
     void fallAndRefill();
-
-    bool winRecorded = false;
     // The scene point of a tile: its sprite position plus the grid origin.
     eng::Vec2 scenePoint(PlayCard* card) const;
     void computeGridOrigin();
@@ -332,4 +329,6 @@ private:
     // attack panel and icon, experience bar background.
     void buildHeroSeat(int seat);
     void registerListeners();
+
+    bool winRecorded = false;  // recordWin has run
 };
