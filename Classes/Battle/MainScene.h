@@ -305,6 +305,14 @@ private:
     // and cancel, over the overlay that closes it on a touch outside.
     void openKnifeOffer(bool openBox);
     void closeKnifeOffer();
+    // A tap on one or two tiles opens the knife offer (open for boxes), a
+    // long press on them does nothing; either way the group and its blanks
+    // lose their selection. True when the move stops here.
+    bool stopsAtASmallGroup(bool boxes);
+    // The start of the destroy and open buttons: the offer closes, the
+    // overlay goes up, a knife is spent and the hero bar rebuilt. NO_KNIFE
+    // when nothing more is to be done (the boss is dead, the shop opened).
+    KnifePool startKnifeAction();
     // The selected flags of every tile on the board cleared.
     void clearBoardSelection();
     // Removes the tutorial pointer's pieces that are present.

@@ -711,6 +711,16 @@ void clearSelected(const std::deque<PlayCard*>& cards) {
 
 }  // namespace
 
+bool MainScene::stopsAtASmallGroup(bool boxes) {
+    if (!isStackMode && selectedList.size() <= 2)
+        openKnifeOffer(boxes);
+    else if (!(isStackMode && selectedList.size() <= 1))
+        return false;
+    clearSelected(selectedList);
+    clearSelected(blankList);
+    return true;
+}
+
 int MainScene::clampNumber(long long value) {
     return value < 0 ? 0 : value > kMaxNumber ? int(kMaxNumber) : int(value);
 }
@@ -780,18 +790,7 @@ void MainScene::deleteSelectedList() {
     const eng::Vec2 touchedPoint = scenePoint(touchedPlayCard);
     effects->combineTileTarget(touchedPlayCard->getTSprite(), touchedPoint.x, touchedPoint.y, type);
 
-    // Groups too small for a move.
-    if (!isStackMode && selectedList.size() <= 2) {
-        openKnifeOffer(false);
-        clearSelected(selectedList);
-        clearSelected(blankList);
-        return;
-    }
-    if (isStackMode && selectedList.size() <= 1) {
-        clearSelected(blankList);
-        clearSelected(selectedList);
-        return;
-    }
+    if (stopsAtASmallGroup(false)) return;
     // The tutorial asks for a sword stack first, a sword tap last.
     const bool sword = type == CARD_SWORD;
     if (sword && ((!isStackMode && guideStep1 && !guideStep2) || (isStackMode && guideStep2 && !guideStep1))) {
@@ -971,17 +970,7 @@ void MainScene::boxDeleteSelectedList() {
     const eng::Vec2 touchedPoint = scenePoint(touchedPlayCard);
     effects->combineTileTarget(touchedPlayCard->getTSprite(), touchedPoint.x, touchedPoint.y,
                                touchedPlayCard->getTcardType());
-    if (!isStackMode && selectedList.size() <= 2) {
-        openKnifeOffer(true);
-        clearSelected(selectedList);
-        clearSelected(blankList);
-        return;
-    }
-    if (isStackMode && selectedList.size() <= 1) {
-        clearSelected(blankList);
-        clearSelected(selectedList);
-        return;
-    }
+    if (stopsAtASmallGroup(true)) return;
     noTouchLayer = NoTouchLayer::create();
     addChild(noTouchLayer);
 

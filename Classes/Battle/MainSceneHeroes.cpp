@@ -264,22 +264,29 @@ void MainScene::addKnifeFlash(const eng::Vec2& at) {
         eng::CallFuncN::create([this](eng::Node* node) { removeSprite(node); })));
 }
 
-void MainScene::lightningDestroyCallback(eng::Ref*) {
-    eng::log("Destroy");
+MainScene::KnifePool MainScene::startKnifeAction() {
     // An offer pressed through the boss's death: the board is being cleared.
     if (isWin) {
         closeKnifeOffer();
         clearBoardSelection();
-        return;
+        return NO_KNIFE;
     }
     computeGridOrigin();
     closeKnifeOffer();
     noTouchLayer = NoTouchLayer::create();
     addChild(noTouchLayer);
     const KnifePool pool = spendKnife();
-    if (pool == NO_KNIFE) return;
+    if (pool == NO_KNIFE) return pool;
+    // The hero bar shows the knife counts too.
     if (heroMenu) heroMenu->removeFromParentAndCleanup(true);
     initHero();
+    return pool;
+}
+
+void MainScene::lightningDestroyCallback(eng::Ref*) {
+    eng::log("Destroy");
+    const KnifePool pool = startKnifeAction();
+    if (pool == NO_KNIFE) return;
     bottomMenu->initUI();
     Audio::getInstance()->playKnifeJump();
 
@@ -317,19 +324,8 @@ void MainScene::lightningCancelCallback(eng::Ref*) {
 
 void MainScene::lightningOpenBoxCallback(eng::Ref*) {
     eng::log("openBox");
-    if (isWin) {
-        closeKnifeOffer();
-        clearBoardSelection();
-        return;
-    }
-    computeGridOrigin();
-    closeKnifeOffer();
-    noTouchLayer = NoTouchLayer::create();
-    addChild(noTouchLayer);
-    const KnifePool pool = spendKnife();
+    const KnifePool pool = startKnifeAction();
     if (pool == NO_KNIFE) return;
-    if (heroMenu) heroMenu->removeFromParentAndCleanup(true);
-    initHero();
     Audio::getInstance()->playBoxOpen();
     bottomMenu->initUI();
     const int left = GameRecord::shared()->getFixedLightning();

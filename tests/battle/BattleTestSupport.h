@@ -22,6 +22,15 @@ namespace battletest {
 
 using gametest::Sql;
 
+// The children of `parent` of type T, in child order.
+template <class T>
+std::vector<T*> childrenOf(eng::Node* parent) {
+    std::vector<T*> out;
+    for (eng::Node* child : parent->getChildren())
+        if (auto* t = dynamic_cast<T*>(child)) out.push_back(t);
+    return out;
+}
+
 class BattleTest : public startuptest::StartupTest {
 protected:
     void SetUp() override {

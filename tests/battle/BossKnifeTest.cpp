@@ -29,6 +29,7 @@
 #include "scene/Sprite.h"
 
 using namespace eng;
+using battletest::childrenOf;
 using battletest::PlayTest;
 using battletest::Sql;
 
@@ -37,13 +38,6 @@ namespace {
 EnemyBase* boss() { return Manager::getInstance()->getT_m_enemy(); }
 Vector<SwordAttack*>& swords() { return Manager::getInstance()->getSwordAttackVector(); }
 
-template <class T>
-std::vector<T*> childrenOf(Node* parent) {
-    std::vector<T*> out;
-    for (Node* child : parent->getChildren())
-        if (auto* t = dynamic_cast<T*>(child)) out.push_back(t);
-    return out;
-}
 
 // The particle files of the effects among the children of `parent`, told
 // apart by their start colours.

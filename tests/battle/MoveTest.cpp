@@ -19,6 +19,7 @@
 #include "scene/Sprite.h"
 
 using namespace eng;
+using battletest::childrenOf;
 using battletest::PlayTest;
 using battletest::Sql;
 
@@ -46,13 +47,6 @@ std::string wordOn(MenuItem* button) {
     return "<no word>";
 }
 
-template <class T>
-std::vector<T*> childrenOf(Node* parent) {
-    std::vector<T*> out;
-    for (Node* child : parent->getChildren())
-        if (auto* t = dynamic_cast<T*>(child)) out.push_back(t);
-    return out;
-}
 
 std::vector<int> completedAchievements(const std::string& db) {
     std::vector<int> uids;
