@@ -1,22 +1,29 @@
 // The battle board: the group search and the hint at their worst, dealing
 // a new board and copying it into the game record, resuming a numbered
-// board, building a whole battle scene on a resumed board, and one frame of
-// a battle during a refill drawn with the software renderer; the heroes:
-// a move's hero bookkeeping, a box opening and the peak frame of the skill
-// with the most particles. The battle
-// runs on a copy of the shipped database with the log lines dropped.
+// board, building a whole battle scene on a resumed board, one frame of a
+// battle during a refill drawn with the software renderer; play: a whole
+// tap move, a frame of swords homing on the boss, and drawn frames of the
+// level-end sweep and of a bomb chain; the heroes: a move's hero
+// bookkeeping, a box opening and the peak frame of the skill with the most
+// particles. The battle runs on a copy of the shipped database with the log
+// lines dropped.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "AnimationManager.h"
+#include "Manager.h"
+#include "NoTouchLayer.h"
 #include "DBManager.h"
 #include "GameRecord.h"
 #include "MainScene.h"
 #include "PlayCard.h"
 #include "SqliteHelper.h"
+#include "TopMenu.h"
 #include "BenchSupport.h"
 #include "engine.h"
 
@@ -270,6 +277,119 @@ void BM_Hero16PeakFrameSoftware(benchmark::State& state) {
     state.counters["draw_calls"] = renderer->getDrawCallCount();
 }
 BENCHMARK(BM_Hero16PeakFrameSoftware)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// The swords and orbs of the registry off the scene and out of the lists.
+void emptyRegistry() {
+    Manager* registry = Manager::getInstance();
+    for (SwordAttack* sword : registry->getSwordAttackVector()) sword->removeFromParentAndCleanup(true);
+    registry->getSwordAttackVector().clear();
+    for (shadowExp* orb : registry->getshadowExpVector()) orb->removeFromParentAndCleanup(true);
+    registry->getshadowExpVector().clear();
+}
+
+// A tap on a group of 10 swords (row 0 and two above it): the resolver from
+// its entry through launching the swords, taking the tiles off, the boss
+// and turn checks and the falls' actions (no frame stepped).
+void BM_TapMoveTenSwords(benchmark::State& state) {
+    Battle battle;
+    std::vector<std::string> rows = {"24242424", "42424242", "24242424", "42424242",
+                                     "24242424", "11424242", "11111111"};
+    MainScene* scene = battle.scene;
+    const std::vector<Node*> built(scene->getChildren().begin(), scene->getChildren().end());
+    for (auto _ : state) {
+        state.PauseTiming();
+        // What the last move left (swords, overlay, rings, numbers, the
+        // falls' call-back) goes; no frame runs to take it away.
+        emptyRegistry();
+        scene->stopAllActions();
+        scene->noTouchLayer = nullptr;
+        std::vector<Node*> left;
+        for (Node* child : scene->getChildren())
+            if (std::find(built.begin(), built.end(), child) == built.end()) left.push_back(child);
+        for (Node* child : scene->tileLayer->getChildren()) left.push_back(child);
+        for (Node* child : left) child->removeFromParentAndCleanup(true);
+        for (PlayCard*& card : scene->playCardMatrix) {
+            delete card;
+            card = nullptr;
+        }
+        scene->topMenu->setT_level_require_turn("21");
+        battle.lay(rows);
+        AutoreleasePool::getInstance()->clear();
+        scene->touchedPlayCard = scene->cardAt(0, 0);
+        scene->isStackMode = false;
+        scene->genSelectedList(scene->touchedPlayCard);
+        state.ResumeTiming();
+        scene->deleteSelectedList();
+    }
+    state.counters["swords"] = double(Manager::getInstance()->getSwordAttackVector().size());
+    emptyRegistry();
+}
+BENCHMARK(BM_TapMoveTenSwords)->Unit(benchmark::kMicrosecond);
+
+// One frame (no drawing) with 56 swords homing on the boss from all over
+// the board and the per-frame boss check running; the swords go back to
+// their places between frames.
+void BM_SwordsHomingFrame(benchmark::State& state) {
+    Battle battle;
+    MainScene* scene = battle.scene;
+    Director* director = Director::getInstance();
+    std::vector<SwordAttack*> flying;
+    for (int r = 0; r < MainScene::kRows; ++r)
+        for (int c = 0; c < MainScene::kColumns; ++c) {
+            SwordAttack* sword = SwordAttack::create();
+            sword->initSword("effectSilhouette/sword_shadow.png");
+            sword->setPosition(scene->tileLayer->convertToWorldSpace(MainScene::cellCentre(c, r)));
+            sword->setTkill_hp(1);
+            scene->addChild(sword);
+            Manager::getInstance()->getSwordAttackVector().pushBack(sword);
+            flying.push_back(sword);
+        }
+    std::vector<Vec2> start;
+    for (SwordAttack* sword : flying) start.push_back(sword->getPosition());
+    director->mainLoop(1.0f / 60);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (std::size_t i = 0; i < flying.size(); ++i) flying[i]->setPosition(start[i]);
+        state.ResumeTiming();
+        director->mainLoop(1.0f / 60);
+    }
+    state.counters["in_flight"] = double(Manager::getInstance()->getSwordAttackVector().size());
+    emptyRegistry();
+}
+BENCHMARK(BM_SwordsHomingFrame)->Unit(benchmark::kMicrosecond);
+
+// One drawn frame, software renderer: arg 0 the level-end sweep a third of
+// the way through (the rings of the last ten tiles taken); the others a
+// push-up's bomb chain six frames after it went off, with a ring and an
+// explosion for every tile it took: 1 one bomb in the top row (its row and
+// column, 14 tiles), 2 four bombs in a chain over rows 6, 3 and 0 and
+// columns 2 and 6 (32 tiles), 3 a board of cross bombs (all 56).
+void BM_ClearFrameSoftware(benchmark::State& state) {
+    auto renderer = SdlRenderer::createHeadless(1080, 1920);
+    Battle battle;
+    Director* director = Director::getInstance();
+    director->setRenderer(renderer.get());
+    MainScene* scene = battle.scene;
+    director->mainLoop(1.0f / 60);
+    if (state.range(0) == 0) {
+        scene->setNeedClear(true);
+        for (int i = 0; i < 60; ++i) director->mainLoop(1.0f / 60);
+    } else {
+        const std::vector<std::string> boards[] = {
+            {"23623232", "32323232", "23232323", "32323232", "23232323", "32323232", "23232323"},
+            {"23623232", "32323232", "23232323", "32632262", "23232323", "32323232", "23232363"},
+            std::vector<std::string>(MainScene::kRows, "66666666"),
+        };
+        battle.lay(boards[state.range(0) - 1]);
+        scene->menuUpCallback(nullptr);
+        for (int i = 0; i < 6; ++i) director->mainLoop(1.0f / 60);
+    }
+    for (auto _ : state) {
+        director->drawScene();
+        renderer->flush();
+    }
+    state.counters["draw_calls"] = renderer->getDrawCallCount();
+}
+BENCHMARK(BM_ClearFrameSoftware)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "HelpScene.h"
 #include "Manager.h"
 #include "NoTouchLayer.h"
+#include "NoTouchLightningLayer.h"
 #include "PlayCard.h"
 #include "ScreenFrame.h"
 #include "TopMenu.h"
@@ -63,6 +64,7 @@ MainScene::~MainScene() {
         eng::safeRelease(keyListener);
     }
     overlay::unregister(touchListener);
+    eng::safeRelease(noTouchLightningLayer);
     if (!isWin) {
         eng::log("********** battle left unwon: its board is resumed next time **********");
         GameRecord::shared()->setReadCardsMatrixFlag(1);
@@ -340,6 +342,8 @@ void MainScene::update(float dt) {
 }
 
 void MainScene::onKeyReleased(eng::KeyCode, eng::Event*) {
+    // Leaving during the win's word or sweep keeps the win.
+    if (isWin) recordWin();
     DBManager::shareManager()->saveLevelState();
     dialogKeyReleased();
 }

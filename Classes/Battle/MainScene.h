@@ -8,8 +8,9 @@
 // gates, the screen build, the per-frame step, the key release and the
 // destruction), MainSceneBoard.cpp (tiles, board dealing and saving, group
 // search and hint, falls and refills, the level-end clear) and
-// MainSceneHeroes.cpp (the hero bar, the boss rules, the knives, the skills
-// and the box rewards).
+// MainSceneHeroes.cpp (the hero bar, the boss rules and the victory, the
+// knives, the skills and the box rewards). The moves (touch input, the move
+// resolver, box moves and the push-up row) belong to the board unit.
 #pragma once
 
 #include <deque>
@@ -58,6 +59,20 @@ public:
     static constexpr int kHelpLevels[] = {1, 2, 3, 4, 6, 12};
     // Z-order of a help layer over the battle.
     static constexpr int kHelpZOrder = 102;
+    // Seconds a finger rests on a tile before its group is stacked.
+    static constexpr float kLongPress = 0.6f;
+    // The tag of the knife offer (or the hero pop-up) on gameLayer.
+    static constexpr int kKnifeOfferTag = 7;
+    // The stacking tip of level 5: its panel's tag, the help over it.
+    static constexpr int kStackTipTag = 701;
+    static constexpr int kStackHelpZOrder = 702;
+    // The level whose boss takes no damage, and the level of the stacking tip.
+    static constexpr int kUnbeatableLevel = 53;
+    static constexpr int kStackTipLevel = 5;
+    // The id of the hero whose stacks count the cross bombs.
+    static constexpr int kBombHeroId = 8;
+    // The largest number a tile, a sword or a score holds.
+    static constexpr long long kMaxNumber = 2147483647;
 
     // A new scene whose only child is a new battle layer.
     static eng::Scene* createScene();
@@ -145,17 +160,67 @@ public:
     void clearMatrixOneByOne();
     void turnClearMatrixOneByOne();
 
-    // ---- touch input and the up button (MainSceneBoard.cpp) ------------------
+    // ---- touch input and the moves (MainSceneBoard.cpp) -----------------------
+    // A touch on a tile arms the long press, one on a cross bomb opens its
+    // help, one on a blank the knife offer; a tap resolves the touched group.
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
     void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
     void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
+    // The long press: the touched group is stacked into the touched tile.
+    void updateOnceStack(float elapsed);
+    // Resolves the group in selectedList: a tap clears it (swords at the
+    // boss, orbs to the heroes), a stack merges it into touchedPlayCard; a
+    // small group gets the knife offer; then the post-move chain.
+    void deleteSelectedList();
+    // The same for a group of treasure boxes.
+    void boxDeleteSelectedList();
+    // The second half of the level-5 stacking tip: its help page.
+    void showStackTip();
+    // The up button: a new row from below, the top row out or its cross
+    // bombs off; the follow-up runs 0.15 s later.
     void menuUpCallback(eng::Ref* sender);
+    void upFollowUp();
+    // Flags the row and column of a cross bomb for removal, every cross
+    // bomb met going off in turn.
+    void markBombRemove(PlayCard* bomb);
+
+    // The rules of a move, for the resolver and its tests.
+    // The attack value of a deployed hero (row heroId - 1 of `heroes`).
+    static float heroAttack(const RowTable& heroes, int heroId);
+    // k = (sum of the deployed heroes' attack + 100) / 100; a sum that
+    // leaves no positive multiplier (damaged hero rows) counts as none.
+    static float stackMultiplier(float heroAttackSum);
+    // What a tile of `number` adds to a stack of `type` tiles.
+    static int stackContribution(int type, int number, float k);
+    // The touched tile's new number for a stack sum S.
+    static int stackedNumber(int type, long long sum, float k);
+    // A push-up row's card type for a draw v of 1..100.
+    static int drawUpRowType(int v);
+    // `value` held to 0..2147483647 (the sums of big numbers).
+    static int clampNumber(long long value);
 
     // ---- heroes, boss and rewards (MainSceneHeroes.cpp) ----------------------
     void initHero();
+    // The per-frame boss check: the best score, the swords that hit (the
+    // victory when the health is gone) and the knife's impact.
     void isHitEnemy(float dt);
+    // After a move: the boss regains health, and one turn is used (the
+    // board is rebuilt when the last one is used and the boss survives).
     void resumeBloodCheck();
     void turnCheck();
+    // The damage of every sword in flight.
+    static long long swordsInFlight();
+
+    // The knife offer's buttons, the knife's rise call-back and the removal
+    // of a finished effect.
+    void lightningDestroyCallback(eng::Ref* sender);
+    void lightningCancelCallback(eng::Ref* sender);
+    void lightningOpenBoxCallback(eng::Ref* sender);
+    void FireKnife();
+    void removeSprite(eng::Node* node);
+    // The knife pool a knife came from: none (the shop opens), free, bought.
+    enum KnifePool { NO_KNIFE = 0, FREE_KNIFE = 1, BOUGHT_KNIFE = 2 };
+    KnifePool spendKnife();
     void updateSkillTimer();
     void refreshHeroGrade(int experience, int seat);
     void OpenBox(int boxType);
@@ -295,7 +360,7 @@ public:
     float clearTimer = 0.0f;
     NoTouchLayer* noTouchLayer = nullptr;
     NoTouchTurnLayer* noTouchTurnLayer = nullptr;
-    NoTouchLightningLayer* noTouchLightningLayer = nullptr;
+    NoTouchLightningLayer* noTouchLightningLayer = nullptr;  // retained: a touch outside removes it
     BgTile* bgTiles[kCells] = {};
     PlayCard* playCardMatrix[kCells] = {};
     std::deque<PlayCard*> selectedList;
@@ -344,6 +409,37 @@ private:
     // The swords and orbs in the registry come off their parents and out of
     // the lists: a battle never inherits the flying sprites of another.
     static void emptyFlyingLists();
+    // Every sword in flight, last to first, off its parent and the list.
+    static void removeSwordsInFlight();
+    // The boss died: the victory, which ends with the board cleared.
+    void victory();
+    // The writes of a won level (the level passed once the tutorial is
+    // done, every skill cool-down reset), at most once per battle.
+    void recordWin();
+    // The knife offer over touchedPlayCard: destroy (or open, for a box)
+    // and cancel, over the overlay that closes it on a touch outside.
+    void openKnifeOffer(bool openBox);
+    void closeKnifeOffer();
+    // A tap on one or two tiles opens the knife offer (open for boxes), a
+    // long press on them does nothing; either way the group and its blanks
+    // lose their selection. True when the move stops here.
+    bool stopsAtASmallGroup(bool boxes);
+    // The start of the destroy and open buttons: the offer closes, the
+    // overlay goes up, a knife is spent and the hero bar rebuilt. NO_KNIFE
+    // when nothing more is to be done (the boss is dead, the shop opened).
+    KnifePool startKnifeAction();
+    // The selected flags of every tile on the board cleared.
+    void clearBoardSelection();
+    // Removes the tutorial pointer's pieces that are present.
+    void removeGuidePointer();
+    // A picture of the tile at its scene point that bursts into the stack.
+    void addStackGhost(PlayCard* card);
+    // The knife's flash at `at`: a ring that grows and fades.
+    void addKnifeFlash(const eng::Vec2& at);
+    // A particle effect from `plist` at `at` of `parent`.
+    static void addParticle(eng::Node* parent, const char* plist, const eng::Vec2& at);
+    // The refill chain: falls, then new tiles.
+    void fallAndRefill();
     // The scene point of a tile: its sprite position plus the grid origin.
     eng::Vec2 scenePoint(PlayCard* card) const;
     void computeGridOrigin();
@@ -356,4 +452,6 @@ private:
     // attack panel and icon, experience bar background.
     void buildHeroSeat(int seat);
     void registerListeners();
+
+    bool winRecorded = false;  // recordWin has run
 };

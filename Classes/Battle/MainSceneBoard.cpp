@@ -1,7 +1,9 @@
 // The board of the battle scene: tiles and their views, dealing a new,
 // saved or tutorial board and copying it into the game record, touch points
-// to cells, the group search and the hint, falls and refills, and the
-// tile-by-tile clear at the end of a level.
+// to cells, the group search and the hint, falls and refills, the
+// tile-by-tile clear at the end of a level, and the moves: touch input and
+// the long press, the move resolver and its stacking, box moves, the knife
+// offer, and the push-up row with its cross-bomb chain.
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -11,23 +13,33 @@
 #include <ctime>
 #include <string>
 
+#include "AchieveManager.h"
 #include "AnimationManager.h"
 #include "Audio.h"
 #include "BgTile.h"
+#include "ChineseRead.h"
 #include "DBManager.h"
+#include "HeroCommon.h"
 #include "HeroUpdate.h"
+#include "LogoAwardAttack.h"
 #include "MainScene.h"
+#include "Manager.h"
 #include "NoTouchLayer.h"
+#include "NoTouchLightningLayer.h"
 #include "NoTouchTurnLayer.h"
 #include "PassLevel.h"
 #include "PlayCard.h"
+#include "SwordAttack.h"
 #include "actions/Actions.h"
 #include "base/Log.h"
 #include "director/Director.h"
 #include "draw/Label.h"
+#include "input/Touch.h"
+#include "scene/Menu.h"
 #include "scene/MenuItem.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
+#include "shadowExp.h"
 
 namespace {
 
@@ -44,6 +56,17 @@ constexpr int kGuideCardTypes[MainScene::kRows][MainScene::kColumns] = {
     {4, 2, 4, 1, 1, 2, 2, 4}, {3, 4, 2, 1, 3, 3, 4, 4}, {4, 4, 2, 3, 2, 4, 3, 2}, {4, 3, 2, 3, 2, 4, 3, 3},
     {2, 3, 2, 3, 2, 4, 4, 2}, {4, 4, 2, 3, 2, 3, 3, 3}, {3, 3, 4, 4, 4, 3, 2, 2},
 };
+
+// The tutorial's push-up row, columns 0 to 7.
+constexpr int kGuideUpRow[MainScene::kColumns] = {3, 3, 2, 1, 1, 4, 3, 2};
+
+// The help pages of a cross bomb and of stacking.
+constexpr int kCrossBombHelp = 100;
+constexpr int kStackHelp = 101;
+
+// Seconds of a push-up's rise, and until its follow-up.
+constexpr float kPushUpTime = 0.1f;
+constexpr float kPushUpFollowUp = 0.15f;
 
 // One record of the tutorial table: uid, column, row, card type, number, box type.
 struct GuideCard {
@@ -165,6 +188,9 @@ void MainScene::buildPlayCardView(PlayCard* card, const eng::Vec2& position) {
 void MainScene::removePlayCard(PlayCard* card) {
     PlayCard*& cell = playCardMatrix[cellIndex(card->getTcolumn(), card->getTrow())];
     if (cell == card) cell = nullptr;
+    // A finger held on the board after its long press must not reach a
+    // tile that a level-end clear has taken.
+    if (touchedPlayCard == card) touchedPlayCard = nullptr;
     if (card->getTSprite()) card->getTSprite()->removeFromParentAndCleanup(true);
     delete card;
 }
@@ -449,7 +475,9 @@ void MainScene::createNewPlayCardLower() {
     // and hints the new board itself.
     if (!turnClear) {
         WriteCardMatrix();
-        if (isHeroLevelUp) {
+        // After the boss died the grade is stored already; the level-up page
+        // must not take the place of the win.
+        if (isHeroLevelUp && !isWin) {
             // Without a page the battle simply goes on.
             if (HeroUpdate* page = HeroUpdate::create()) {
                 page->initUI(levelUpHeroId, levelUpOldGrade, levelUpNewGrade);
@@ -486,17 +514,26 @@ void MainScene::clearMatrixOneByOne() {
         noTouchLayer = nullptr;
     }
     needClear = false;
+    recordWin();
+    eng::Director::getInstance()->replaceScene(PassLevel::createScene());
+}
+
+void MainScene::recordWin() {
+    if (winRecorded) return;
+    winRecorded = true;
     GameRecord* record = GameRecord::shared();
     DBManager* db = DBManager::shareManager();
     if (record->getNewGuideFlag() == 1) db->updatelevelData(record->getSelectLevel(), 100);
     db->updateAllSkillTime();
-    eng::Director::getInstance()->replaceScene(PassLevel::createScene());
 }
 
 void MainScene::turnClearMatrixOneByOne() {
     if (sweepOneCard()) return;
     turnClear = false;
     createCardMatrix();
+    // The record must not keep the board just lost: leaving, a save or a
+    // later copy of it would bring that board (and its boxes) back.
+    WriteCardMatrix();
     startPrompt();
     if (noTouchTurnLayer) {
         noTouchTurnLayer->removeFromParentAndCleanup(true);
@@ -504,15 +541,602 @@ void MainScene::turnClearMatrixOneByOne() {
     }
 }
 
-// ---- touch input and the up button ------------------------------------------------
+// ---- touch input ------------------------------------------------------------------
 
-// STAND-IN: the touch handlers claim every touch that reaches the board and
-// do nothing with it; the touch input of the moves replaces them.
-bool MainScene::onTouchBegan(eng::Touch*, eng::Event*) { return true; }
+bool MainScene::onTouchBegan(eng::Touch* touch, eng::Event*) {
+    const eng::Vec2 p = tileLayer->convertTouchToNodeSpace(touch);
+    eng::log("##touch x= %f y = %f##", p.x, p.y);
+    touchBeganX = int(p.x);
+    touchBeganY = int(p.y);
+    touchedPlayCard = nullptr;
+    isStackMode = false;
+    // Once the boss is beaten the board only waits for its clear: no help
+    // page or knife offer may open over it.
+    if (isWin) return true;
+    PlayCard* card = getPlayCardByTouch(p);
+    if (!card) {
+        eng::log("**touch one fine**");
+        return true;
+    }
+    Audio::getInstance()->playTap();
+    touchedPlayCard = card;
+    if (card->getTcardType() == CARD_CROSSBOMB) {
+        addHelpLayer(kCrossBombHelp, kHelpZOrder);
+        return true;
+    }
+    if (card->getTcardType() == CARD_BLANK) {
+        stopPrompt();
+        openKnifeOffer(false);
+    } else {
+        scheduleOnce(&MainScene::updateOnceStack, kLongPress);
+    }
+    eng::log("**touch one fine**");
+    return true;
+}
 
-void MainScene::onTouchMoved(eng::Touch*, eng::Event*) {}
+void MainScene::onTouchMoved(eng::Touch* touch, eng::Event*) {
+    const eng::Vec2 p = tileLayer->convertTouchToNodeSpace(touch);
+    if (touchedPlayCard && !touchedPlayCard->getTSprite()->getBoundingBox().containsPoint(p) &&
+        touchedPlayCard->getTcardType() != CARD_BLANK)
+        unschedule(&MainScene::updateOnceStack);
+}
 
-void MainScene::onTouchEnded(eng::Touch*, eng::Event*) {}
+void MainScene::onTouchEnded(eng::Touch* touch, eng::Event*) {
+    const eng::Vec2 p = tileLayer->convertTouchToNodeSpace(touch);
+    eng::log("##END touch x= %f y = %f##", p.x, p.y);
+    touchEndOffsetX = int(float(touchBeganX) - p.x);
+    touchEndOffsetY = int(float(touchBeganY) - p.y);
+    // A touch that began before the boss died ends on a board being cleared.
+    if (isWin) {
+        clearBoardSelection();
+        return;
+    }
+    if (!touchedPlayCard || touchedPlayCard->getTcardType() == CARD_CROSSBOMB) return;
+    const bool blank = touchedPlayCard->getTcardType() == CARD_BLANK;
+    if (!isStackMode && !blank) unschedule(&MainScene::updateOnceStack);
+    // One axis within 3 units is enough: a slide along a row or a column
+    // that ends on the board is a tap on the tile where it began.
+    const bool near = std::abs(touchEndOffsetX) <= 3 || std::abs(touchEndOffsetY) <= 3;
+    if (!near || isStackMode || !getPlayCardByTouch(p) || blank) return;
+    eng::log("&&begin find SelectedList touchedPlayCard  column = %d  row = %d ", touchedPlayCard->getTcolumn(),
+             touchedPlayCard->getTrow());
+    genSelectedList(touchedPlayCard);
+    eng::log("SIZE = %d", int(selectedList.size()));
+    deleteSelectedList();
+}
 
-// STAND-IN: the up button does nothing yet; the push-up row replaces this.
-void MainScene::menuUpCallback(eng::Ref*) {}
+void MainScene::updateOnceStack(float) {
+    if (isWin || !touchedPlayCard) {
+        clearBoardSelection();
+        return;
+    }
+    isStackMode = true;
+    genSelectedList(touchedPlayCard);
+    // The touched tile heads the group; the rest is stacked into it.
+    if (selectedList.empty() || selectedList.front() != touchedPlayCard) {
+        clearBoardSelection();
+        return;
+    }
+    selectedList.front()->setTselected(false);
+    selectedList.pop_front();
+    deleteSelectedList();
+}
+
+void MainScene::clearBoardSelection() {
+    for (PlayCard* card : playCardMatrix)
+        if (card) card->setTselected(false);
+}
+
+// ---- the knife offer ----------------------------------------------------------------
+
+void MainScene::openKnifeOffer(bool openBox) {
+    NoTouchLightningLayer* overlay = NoTouchLightningLayer::create();
+    eng::safeAssign(noTouchLightningLayer, overlay);
+    gameLayer->addChild(overlay);
+    Audio::getInstance()->playTapTarget();
+
+    // Over the touched cell, 20 to the right (gameLayer has the board's
+    // centre at its origin).
+    const int column = touchedPlayCard->getTcolumn(), row = touchedPlayCard->getTrow();
+    auto* flag = eng::Sprite::create("main/target_flag.png");
+    flag->setPosition(kCellSize * column + kCellSize / 2 - kCellSize * kColumns / 2 + 20,
+                      kCellSize * row + kCellSize - kCellSize * kRows / 2);
+    gameLayer->addChild(flag, 100, kKnifeOfferTag);
+    const eng::Size f = flag->getContentSize();
+
+    auto* action = eng::MenuItemImage::create("whiteLightningMenu.png", "whiteLightningMenu.png",
+                                              [this, openBox](eng::Ref* sender) {
+                                                  if (openBox)
+                                                      lightningOpenBoxCallback(sender);
+                                                  else
+                                                      lightningDestroyCallback(sender);
+                                              });
+    action->setPosition(f.width / 2, f.height);
+    auto* cancel = eng::MenuItemImage::create("blackLightningMenu.png", "blackLightningMenu.png",
+                                              [this](eng::Ref* sender) { lightningCancelCallback(sender); });
+    cancel->setPosition(f.width / 2, 0);
+    // The edge columns turn the buttons towards the board.
+    const float anchorX = column == 0 ? 0.1f : column == kColumns - 1 ? 0.9f : 0.5f;
+    action->setAnchorPoint(eng::Vec2(anchorX, 0.3f));
+    cancel->setAnchorPoint(eng::Vec2(anchorX, 0.7f));
+    auto addWord = [](eng::MenuItemImage* button, const char* key, bool red) {
+        auto* word = eng::Label::createWithSystemFont(ChineseRead::getInstance()->ChineseWord(key), "Arial", 100);
+        if (red) word->setColor(eng::Color3B(255, 0, 0));
+        eng::Size b = button->getContentSize();
+        word->setPosition(b.width / 2, b.height / 2);
+        button->addChild(word);
+    };
+    addWord(action, openBox ? "dakai" : "xiaomie", true);
+    addWord(cancel, "quxiao", false);
+    auto* menu = eng::Menu::create(action, cancel);
+    menu->setPosition(0, 0);
+    flag->addChild(menu);
+}
+
+// ---- the move resolver ----------------------------------------------------------------
+
+namespace {
+
+// What a tapped fish, crane or horse tile feeds: the battle seat, the orb's
+// picture and kind, and the kind of its rising number.
+struct Feed {
+    int seat;
+    const char* orbPicture;
+    int orbKind;
+    int numberKind;
+};
+
+const Feed* feedOf(int type) {
+    static const Feed fish{1, "effectSilhouette/fish_shadow.png", 3, 2};
+    static const Feed crane{2, "effectSilhouette/crane_shadow.png", 2, 3};
+    static const Feed horse{3, "effectSilhouette/horse_shadow.png", 4, 4};
+    switch (type) {
+        case CARD_FISH: return &fish;
+        case CARD_CRANE: return &crane;
+        case CARD_HORSE: return &horse;
+        default: return nullptr;
+    }
+}
+
+// A float result truncated toward zero into 0..2147483647 (NaN gives 0).
+int truncateNumber(double value) {
+    if (!(value > 0)) return 0;
+    if (value >= double(MainScene::kMaxNumber)) return int(MainScene::kMaxNumber);
+    return int(value);
+}
+
+void clearSelected(const std::deque<PlayCard*>& cards) {
+    for (PlayCard* card : cards) card->setTselected(false);
+}
+
+}  // namespace
+
+bool MainScene::stopsAtASmallGroup(bool boxes) {
+    if (!isStackMode && selectedList.size() <= 2)
+        openKnifeOffer(boxes);
+    else if (!(isStackMode && selectedList.size() <= 1))
+        return false;
+    clearSelected(selectedList);
+    clearSelected(blankList);
+    return true;
+}
+
+int MainScene::clampNumber(long long value) {
+    return value < 0 ? 0 : value > kMaxNumber ? int(kMaxNumber) : int(value);
+}
+
+float MainScene::heroAttack(const RowTable& heroes, int heroId) {
+    const int row = heroId - 1;
+    return hero::currentAttack(heroes, row, hero::weaponCount(hero::cell(heroes, row, hero::COL_EQUIPMENT)));
+}
+
+float MainScene::stackMultiplier(float heroAttackSum) {
+    const float k = (heroAttackSum + 100) / 100;
+    return k > 0 && std::isfinite(k) ? k : 1.0f;
+}
+
+int MainScene::stackContribution(int type, int number, float k) {
+    if (number == 1) return 1;
+    if (number < 1) return 0;
+    if (type == CARD_SWORD) return truncateNumber(std::sqrt(float(number) / k));
+    return truncateNumber(std::sqrt(double(number)));
+}
+
+int MainScene::stackedNumber(int type, long long sum, float k) {
+    // In double the square is exact for every sum a board can make.
+    const double square = double(sum) * double(sum);
+    if (type == CARD_SWORD) return truncateNumber(double(float(square) * k));
+    return truncateNumber(square);
+}
+
+int MainScene::drawUpRowType(int v) {
+    if (v <= 26) return CARD_SWORD;
+    if (v <= 50) return CARD_CRANE;
+    if (v <= 74) return CARD_FISH;
+    if (v <= 98) return CARD_HORSE;
+    return CARD_BLANK;
+}
+
+void MainScene::removeGuidePointer() {
+    for (int tag : {AnimationManager::kGuideRingTag, AnimationManager::kGuideHandTag, AnimationManager::kGuidePanelTag,
+                    AnimationManager::kGuideArrowTag})
+        if (eng::Node* piece = getChildByTag(tag)) piece->removeFromParentAndCleanup(true);
+}
+
+void MainScene::addStackGhost(PlayCard* card) {
+    auto* ghost = eng::Sprite::create(card->spriteName());
+    ghost->setPosition(scenePoint(card));
+    addChild(ghost);
+    AnimationManager::shareAnimation()->combineTileOther(this, ghost, 8);
+}
+
+void MainScene::fallAndRefill() { animateFallingPlayCards(fillHoles(), &MainScene::createNewPlayCardLower); }
+
+void MainScene::deleteSelectedList() {
+    auto* director = eng::Director::getInstance();
+    const eng::Size visible = director->getVisibleSize();
+    const eng::Vec2 origin = director->getVisibleOrigin();
+    computeGridOrigin();
+    const int column = touchedPlayCard->getTcolumn(), row = touchedPlayCard->getTrow();
+    eng::log("begin deleteSelectedList selectedList.size = %d", int(selectedList.size()));
+    stopPrompt();
+
+    const int type = touchedPlayCard->getTcardType();
+    if (type >= CARD_BOX0) {
+        boxDeleteSelectedList();
+        return;
+    }
+    AnimationManager* effects = AnimationManager::shareAnimation();
+    const eng::Vec2 touchedPoint = scenePoint(touchedPlayCard);
+    effects->combineTileTarget(touchedPlayCard->getTSprite(), touchedPoint.x, touchedPoint.y, type);
+
+    if (stopsAtASmallGroup(false)) return;
+    // The tutorial asks for a sword stack first, a sword tap last.
+    const bool sword = type == CARD_SWORD;
+    if (sword && ((!isStackMode && guideStep1 && !guideStep2) || (isStackMode && guideStep2 && !guideStep1))) {
+        clearSelected(selectedList);
+        clearSelected(blankList);
+        startPrompt();
+        return;
+    }
+    GameRecord* record = GameRecord::shared();
+    if (record->getNewGuideFlag() == 0 && !isStackMode && sword && guideStep2 && !guideStep1) removeGuidePointer();
+
+    noTouchLayer = NoTouchLayer::create();
+    addChild(noTouchLayer);
+
+    // The deployed heroes, their attack and, with hero 8, the cross bombs.
+    struct Seated {
+        int id, seat;
+    };
+    std::vector<Seated> seated;
+    float attackSum = 0;
+    int bombs = 0;
+    bombHeroInWar = false;
+    const RowTable seats = record->warHeros;
+    for (const auto& seatRow : seats) {
+        int id = 0, seat = 0;
+        if (!hero::seatOf(seatRow, id, seat)) continue;
+        seated.push_back({id, seat});
+        attackSum += heroAttack(herosInfo, id);
+        if (id == kBombHeroId) {
+            bombHeroInWar = true;
+            bombs = countBombs();
+        }
+    }
+    const float k = stackMultiplier(attackSum);
+
+    if (!isStackMode && sword) {
+        if (record->getNowLevel() == kStackTipLevel && ++stackTipCounter > 3) {
+            auto* tip = eng::Sprite::create("guide/guide_panel_1.png");
+            tip->setPosition(origin.x + visible.width / 2, origin.y + visible.height / 2 + 100);
+            addChild(tip, 0, kStackTipTag);
+            auto* word = eng::Label::createWithSystemFont(ChineseRead::getInstance()->ChineseWord("haidengyixia"),
+                                                          "Arial", 60);
+            word->setColor(eng::Color3B(255, 0, 0));
+            word->setPosition(tip->getContentSize().width / 2, tip->getContentSize().height / 2);
+            tip->addChild(word);
+            runAction(eng::Sequence::create(eng::DelayTime::create(1.0f),
+                                            eng::CallFunc::create([this] { showStackTip(); })));
+            stackTipCounter = 0;
+        }
+        long long sum = 0;
+        for (auto it = selectedList.rbegin(); it != selectedList.rend(); ++it) sum += (*it)->getNumber();
+        AchieveManager::shareAchieve()->swordattackNumsCheck(this, clampNumber(sum), bottomMenu);
+        effects->operationDataShowAnimation(this, touchedPoint.x, touchedPoint.y, column, false, clampNumber(sum), 1);
+    }
+
+    const Feed* feed = feedOf(type);
+    long long experience = 0;
+    long long stackSum = 0;
+    Manager* registry = Manager::getInstance();
+    for (PlayCard* card : selectedList) {
+        const eng::Vec2 at = card->getTSprite()->getPosition();
+        effects->addApertureEffect(tileLayer, at.x, at.y, 0.5f);
+        if (!isStackMode && sword) {
+            Audio::getInstance()->playAttack();
+            SwordAttack* flying = SwordAttack::create();
+            flying->initSword("effectSilhouette/sword_shadow.png");
+            flying->setPosition(scenePoint(card));
+            addChild(flying);
+            flying->setTkill_hp(card->getNumber());
+            registry->getSwordAttackVector().pushBack(flying);
+        } else if (!isStackMode && feed) {
+            for (const Seated& s : seated) {
+                if (s.seat != feed->seat) continue;
+                Audio::getInstance()->playAddExp();
+                shadowExp* orb = shadowExp::create();
+                orb->initShadowExp(feed->orbPicture, feed->orbKind);
+                orb->setPosition(scenePoint(card));
+                addChild(orb);
+                orb->setTadd_Exp(card->getNumber());
+                registry->getshadowExpVector().pushBack(orb);
+                experience += card->getNumber();
+                if (type == CARD_FISH) eng::log("$$this fish Number = %d", card->getNumber());
+            }
+        } else if (isStackMode) {
+            stackSum += stackContribution(type, card->getNumber(), k);
+            if (card->getNumber() == 1) eng::log("@@@ not add touchCard sum = %d ", clampNumber(stackSum));
+            addStackGhost(card);
+        }
+        removePlayCard(card);
+    }
+
+    if (!isStackMode && feed && experience > 0) {
+        effects->operationDataShowAnimation(this, kCellSize * column + kCellSize / 2 + gridOriginX,
+                                            kCellSize * row + kCellSize + gridOriginY, column, false,
+                                            clampNumber(experience), feed->numberKind);
+        AchieveManager::shareAchieve()->ExpCollectCheck(this, clampNumber(experience), bottomMenu);
+    }
+
+    if (isStackMode) {
+        Audio::getInstance()->playStack();
+        PlayCard* touched = touchedPlayCard;
+        const int number = touched->getNumber();
+        if (sword) {
+            if (record->getNowLevel() == kStackTipLevel) stackTipCounter = 0;
+            // Stars from every deployed hero's seat, hearts from hero 8's.
+            eng::Sprite* const seatBgs[3] = {heroBg1, heroBg2, heroBg3};
+            auto flyAwards = [&](eng::Sprite* seatBg, const char* picture, int awardType, int count) {
+                if (!seatBg) return;
+                const eng::Vec2 c = seatBg->getPosition();
+                const eng::Size s = seatBg->getContentSize();
+                for (int i = 0; i < count; ++i) {
+                    LogoAwardAttack* award = LogoAwardAttack::create();
+                    award->initLogoAwardAttack(picture, awardType, touchedPoint);
+                    int x = getRandomNumber(int(c.x - s.width / 2), int(c.x + s.width / 2));
+                    int y = getRandomNumber(int(c.y - s.height / 2), int(c.y + s.height / 2));
+                    award->setPosition(float(x), float(y));
+                    addChild(award);
+                }
+            };
+            for (const Seated& s : seated) {
+                flyAwards(seatBgs[s.seat - 1], "hero/award_star.png", 1, 5);
+                if (s.id == kBombHeroId) flyAwards(seatBgs[s.seat - 1], "hero/love.png", 2, bombs);
+            }
+            if (number > 1) {
+                stackSum += stackContribution(type, number, k);
+                eng::log("####### had add touchCard sum = %d #######", clampNumber(stackSum));
+            } else if (number == 1) {
+                stackSum += 1;
+                eng::log("&&&&&&&& had add touchCard sum = %d and sum_war_heroAttack = %f  &&&&&&",
+                         clampNumber(stackSum), double(attackSum));
+            }
+            if (number >= 1) {
+                if (bombHeroInWar) stackSum += bombs;
+                touched->setNumber(stackedNumber(type, stackSum, k));
+            }
+        } else if (number >= 1) {
+            stackSum += stackContribution(type, number, k);
+            if (number == 1) eng::log("&&& had add touchCard sum = %d ", clampNumber(stackSum));
+            touched->setNumber(stackedNumber(type, stackSum, k));
+        }
+        effects->operationDataShowAnimation(this, touchedPoint.x, touchedPoint.y, column, true, touched->getNumber(),
+                                            1);
+        if (record->getNewGuideFlag() == 0 && guideStep1 && !guideStep2) {
+            removeGuidePointer();
+            guideStep1 = false;
+            guideStep2 = true;
+            upButton->setVisible(true);
+            effects->showGuide(this, origin.x + visible.width / 2, gridOriginY + kCellSize - 150, 2);
+        }
+    }
+
+    for (PlayCard* blank : blankList) {
+        const eng::Vec2 at = blank->getTSprite()->getPosition();
+        effects->addApertureEffect(tileLayer, at.x, at.y, 0.5f);
+        removePlayCard(blank);
+    }
+
+    eng::log("have delete !!!");
+    resumeBloodCheck();
+    turnCheck();
+    updateSkillTimer();
+    fallAndRefill();
+    if (!isStackMode && feed && experience > 0) refreshHeroGrade(clampNumber(experience), feed->seat);
+}
+
+void MainScene::showStackTip() {
+    // After the boss died no page may take the place of the win.
+    if (isWin) return;
+    removeChildByTag(kStackTipTag, true);
+    addHelpLayer(kStackHelp, kStackHelpZOrder);
+}
+
+// ---- box moves -------------------------------------------------------------------------
+
+void MainScene::boxDeleteSelectedList() {
+    AnimationManager* effects = AnimationManager::shareAnimation();
+    const eng::Vec2 touchedPoint = scenePoint(touchedPlayCard);
+    effects->combineTileTarget(touchedPlayCard->getTSprite(), touchedPoint.x, touchedPoint.y,
+                               touchedPlayCard->getTcardType());
+    if (stopsAtASmallGroup(true)) return;
+    noTouchLayer = NoTouchLayer::create();
+    addChild(noTouchLayer);
+
+    if (!isStackMode) {
+        // One box opens for the whole group, while the touched box is still
+        // on the board (the reveal starts at its cell).
+        Audio::getInstance()->playBoxOpen();
+        openBoxType = touchedPlayCard->getTcardType();
+        OpenBox(openBoxType);
+        for (PlayCard* box : selectedList) {
+            const eng::Vec2 at = box->getTSprite()->getPosition();
+            effects->addApertureEffect(tileLayer, at.x, at.y, 0.5f);
+            removePlayCard(box);
+        }
+        resumeBloodCheck();
+        turnCheck();
+        updateSkillTimer();
+    } else if (touchedPlayCard->getBoxDisplayMode() != BOX_DISPLAY_UPGRADED_TWICE) {
+        Audio::getInstance()->playStack();
+        for (PlayCard* box : selectedList) {
+            const eng::Vec2 at = box->getTSprite()->getPosition();
+            effects->addApertureEffect(tileLayer, at.x, at.y, 0.5f);
+            addStackGhost(box);
+            removePlayCard(box);
+        }
+        if (touchedPlayCard->getBoxDisplayMode() == BOX_DISPLAY_DEFAULT) {
+            touchedPlayCard->setBoxDisplayMode(BOX_DISPLAY_UPGRADED_ONCE);
+            touchedPlayCard->setTcardType(CARD_BOX1);
+        } else {
+            touchedPlayCard->setBoxDisplayMode(BOX_DISPLAY_UPGRADED_TWICE);
+            touchedPlayCard->setTcardType(CARD_BOX2);
+        }
+        resumeBloodCheck();
+        turnCheck();
+        updateSkillTimer();
+    } else {
+        // The top tier goes no higher: the boxes stay and no turn counts.
+        clearSelected(selectedList);
+    }
+
+    for (PlayCard* blank : blankList) {
+        const eng::Vec2 at = blank->getTSprite()->getPosition();
+        effects->addApertureEffect(tileLayer, at.x, at.y, 0.5f);
+        removePlayCard(blank);
+    }
+    eng::log("have delete !!!");
+    fallAndRefill();
+}
+
+// ---- the push-up row and the cross-bomb chain ---------------------------------------------
+
+void MainScene::menuUpCallback(eng::Ref*) {
+    if (isWin) {
+        clearBoardSelection();
+        return;
+    }
+    eng::log("##select up  one!!");
+    stopPrompt();
+    noTouchLayer = NoTouchLayer::create();
+    addChild(noTouchLayer);
+    topBombFlag = false;
+    Audio::getInstance()->playUp();
+
+    int types[kColumns];
+    if (GameRecord::shared()->getNewGuideFlag() != 0) {
+        for (int& type : types) type = drawUpRowType(int(lrand48() % 100) + 1);
+    } else {
+        // Tutorial step 2 done: the up button is spent, the sword tap follows.
+        removeGuidePointer();
+        guideStep1 = false;
+        guideStep2 = true;
+        upMenu->setEnabled(false);
+        computeGridOrigin();
+        const eng::Vec2 p = cellCentre(3, 0) + eng::Vec2(gridOriginX, gridOriginY);
+        AnimationManager::shareAnimation()->showGuide(this, p.x, p.y, 3);
+        std::copy(std::begin(kGuideUpRow), std::end(kGuideUpRow), types);
+    }
+    // The new row waits one row below the board, under the masks.
+    PlayCard* newRow[kColumns];
+    for (int c = 0; c < kColumns; ++c) {
+        newRow[c] = newPlayCard(types[c], c, 0);
+        buildPlayCardView(newRow[c], eng::Vec2(kCellSize * c + kCellSize / 2, 0));
+        newRow[c]->setNumber(1);
+    }
+    for (int r = kRows - 1; r >= 0; --r)
+        for (int c = 0; c < kColumns; ++c)
+            if (PlayCard* card = cardAt(c, r))
+                card->getTSprite()->runAction(eng::MoveTo::create(kPushUpTime, cellCentre(c, r + 1)));
+    for (int c = 0; c < kColumns; ++c)
+        newRow[c]->getTSprite()->runAction(eng::MoveTo::create(kPushUpTime, cellCentre(c, 0)));
+
+    AnimationManager* effects = AnimationManager::shareAnimation();
+    for (int c = 0; c < kColumns; ++c)
+        if (PlayCard* card = cardAt(c, kRows - 1); card && card->getTcardType() == CARD_CROSSBOMB) topBombFlag = true;
+    if (topBombFlag) {
+        // The first bomb of the top row; the chain reaches the others.
+        for (int c = 0; c < kColumns; ++c) {
+            PlayCard* card = cardAt(c, kRows - 1);
+            if (card && card->getTcardType() == CARD_CROSSBOMB && !card->getTbombSelected()) {
+                markBombRemove(card);
+                break;
+            }
+        }
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < kColumns; ++c) {
+                PlayCard* card = cardAt(c, r);
+                if (!card || !card->getTbombSelected()) continue;
+                const eng::Vec2 at = card->getTSprite()->getPosition();
+                effects->addApertureEffect(tileLayer, at.x, at.y, 0.5f);
+                addParticle(tileLayer, "animation/explosion2.plist", at);
+                eng::log("delete a bombcard  playCard[%d][%d]", c, r);
+                removePlayCard(card);
+            }
+    } else {
+        for (int c = 0; c < kColumns; ++c) {
+            PlayCard* card = cardAt(c, kRows - 1);
+            if (!card) continue;
+            const eng::Vec2 at = card->getTSprite()->getPosition();
+            effects->addApertureEffect(tileLayer, at.x, at.y, 0.5f);
+            addParticle(tileLayer, "animation/smoke2.plist", at);
+            removePlayCard(card);
+        }
+    }
+    // Everything rises one row; the new row takes row 0.
+    for (int r = kRows - 2; r >= 0; --r)
+        for (int c = kColumns - 1; c >= 0; --c) {
+            PlayCard* card = cardAt(c, r);
+            if (card) card->setTrow(r + 1);
+            playCardMatrix[cellIndex(c, r + 1)] = card;
+        }
+    for (int c = 0; c < kColumns; ++c) playCardMatrix[cellIndex(c, 0)] = newRow[c];
+
+    runAction(eng::Sequence::create(eng::DelayTime::create(kPushUpFollowUp),
+                                    eng::CallFunc::create([this] { upFollowUp(); })));
+    resumeBloodCheck();
+    turnCheck();
+    if (!topBombFlag && !turnClear) {
+        WriteCardMatrix();
+        startPrompt();
+    }
+}
+
+void MainScene::upFollowUp() {
+    if (topBombFlag) {
+        fallAndRefill();
+    } else if (noTouchLayer) {
+        noTouchLayer->removeFromParentAndCleanup(true);
+        noTouchLayer = nullptr;
+    }
+}
+
+void MainScene::markBombRemove(PlayCard* bomb) {
+    if (bomb->getTbombSelected()) return;
+    Audio::getInstance()->playBomb();
+    bomb->setTbombSelected(true);
+    const int column = bomb->getTcolumn(), row = bomb->getTrow();
+    eng::log("##bomb goes off: column = %d row = %d##", column, row);
+    auto reach = [this, bomb](PlayCard* card) {
+        if (!card || card == bomb || card->getTbombSelected()) return;
+        if (card->getTcardType() == CARD_CROSSBOMB) {
+            markBombRemove(card);
+        } else {
+            card->setTbombSelected(true);
+            eng::log("##bomb takes column = %d row = %d##", card->getTcolumn(), card->getTrow());
+        }
+    };
+    for (int r = 0; r < kRows; ++r) reach(cardAt(column, r));
+    for (int c = 0; c < kColumns; ++c) reach(cardAt(c, row));
+}

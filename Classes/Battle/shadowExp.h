@@ -1,6 +1,8 @@
-// STAND-IN experience orb: a sprite that carries the kind of tile it came
-// from and the experience it stands for. It does not fly yet; the flight to
-// the hero portrait replaces this file under the same name.
+// An experience orb: one flies from each fish, crane or horse tile of a
+// tapped group whose battle seat holds a hero, on a random curve to that
+// seat's portrait, and removes itself on arrival. It carries the kind of
+// tile it came from and the experience it stands for; the battle grants
+// the experience itself and never reads it back.
 #pragma once
 
 #include <string>
@@ -9,6 +11,9 @@
 
 class shadowExp : public eng::Sprite {
 public:
+    // Seconds of the flight to the portrait.
+    static constexpr float kFlightTime = 1.0f;
+
     // Null when the initialisation fails.
     static shadowExp* create();
     bool init() override;
@@ -18,9 +23,15 @@ public:
     virtual int getTadd_Exp() const { return add_Exp; }
     virtual void setTadd_Exp(int exp) { add_Exp = exp; }
 
-    // Shows the picture `picture` and keeps the kind `type` (3 fish, 2
-    // crane, 4 horse).
+    // Shows the picture `picture`, keeps the kind `type` (3 fish, 2 crane,
+    // 4 horse) and starts the flight: a cubic curve through two random
+    // points of the window to the portrait background of seat 1, 2 or 3
+    // (the origin for any other kind), in 1 s, then the orb removes itself.
+    // The flight starts from wherever the orb stands when it first runs.
     void initShadowExp(std::string picture, int type);
+    // A random integer from a to b - 1 from lrand48 in single precision; b
+    // only for the draws that round up to 1.
+    static int getRandomNumber(int a, int b);
 
 protected:
     shadowExp() = default;

@@ -96,6 +96,7 @@ int PassLevel::bossPictureNumber(int level) {
 bool PassLevel::init() {
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     if (!eng::LayerColor::initWithColor(eng::Color4B(0, 0, 0, 255), win.width, win.height)) return false;
+    eng::log("PassLevel::init");
 
     GameRecord* record = GameRecord::shared();
     const RowTable levels = record->allLevels;

@@ -195,13 +195,52 @@ private:
 
 inline unsigned div255(unsigned x) { return (x + 1 + (x >> 8)) >> 8; }
 
+// One row of a tinted or faded copy: source texels at the byte offsets
+// `cols` of `srow`, each channel multiplied by `c`, blended "over" the `w`
+// pixels of `drow`. A pixel of alpha 0 leaves its destination as it is and
+// one of alpha 255 replaces it: the rounding is exact on products of two
+// bytes, so the blend needs no branches. Four pixels at a time where SSE2
+// is there, with the same arithmetic.
+void softTintRow(unsigned char* drow, const unsigned char* srow, const int* cols, int w, const Color4B& c) {
+    int i = 0;
 #if defined(__SSE2__)
-// div255 on eight 16-bit lanes, each at most 255 x 255: x / 255 rounded
-// down, as div255 gives it, by (x * 0x8081) >> 23.
-inline __m128i div255x8(__m128i x) {
-    return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(short(0x8081))), 7);
-}
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i tint = _mm_setr_epi16(c.r, c.g, c.b, c.a, c.r, c.g, c.b, c.a);
+    const __m128i colourLanes = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
+    const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+    const __m128i one = _mm_set1_epi16(1), full = _mm_set1_epi16(255);
+    auto div = [one](__m128i x) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+    };
+    // Two pixels in 16-bit lanes: modulated source, its alpha in every lane.
+    auto blend = [&](__m128i s, __m128i d) {
+        s = div(_mm_mullo_epi16(s, tint));
+        __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        __m128i sum = _mm_add_epi16(_mm_and_si128(_mm_mullo_epi16(s, a), colourLanes),
+                                    _mm_mullo_epi16(d, _mm_sub_epi16(full, a)));
+        return _mm_add_epi16(div(sum), _mm_and_si128(a, alphaLanes));
+    };
+    for (; i + 4 <= w; i += 4) {
+        std::uint32_t p[4];
+        for (int k = 0; k < 4; ++k) std::memcpy(&p[k], srow + cols[i + k], 4);
+        if (((p[0] | p[1] | p[2] | p[3]) >> 24) == 0) continue;  // four transparent texels
+        const __m128i s = _mm_setr_epi32(int(p[0]), int(p[1]), int(p[2]), int(p[3]));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(drow + i * 4));
+        const __m128i lo = blend(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+        const __m128i hi = blend(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(drow + i * 4), _mm_packus_epi16(lo, hi));
+    }
 #endif
+    for (; i < w; ++i) {
+        const unsigned char* sp = srow + cols[i];
+        unsigned char* dp = drow + i * 4;
+        const unsigned a = div255(sp[3] * c.a), ia = 255 - a;
+        dp[0] = (unsigned char)div255(div255(sp[0] * c.r) * a + dp[0] * ia);
+        dp[1] = (unsigned char)div255(div255(sp[1] * c.g) * a + dp[1] * ia);
+        dp[2] = (unsigned char)div255(div255(sp[2] * c.b) * a + dp[2] * ia);
+        dp[3] = (unsigned char)(a + div255(dp[3] * ia));
+    }
+}
 
 struct Span {
     int begin = 0, end = 0;  // destination pixels [begin, end)
@@ -283,56 +322,8 @@ void softCopy(SDL_Surface* dst, const SDL_Rect& clip, SDL_Surface* src, const SD
             }
             continue;
         }
-        // Tinted or faded: each texel channel scaled by the colour's, then
-        // blended "over" as above. Four pixels at a time where the machine
-        // has SSE2 (the same integer steps, so the same result), one at a
-        // time for the rest.
-        int i = 0;
-#if defined(__SSE2__)
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i colour = _mm_set_epi16(short(c.a), short(c.b), short(c.g), short(c.r), short(c.a),
-                                             short(c.b), short(c.g), short(c.r));
-        const __m128i full = _mm_set1_epi16(255);
-        const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-        const __m128i texelAlpha = _mm_set1_epi32(int(0xFF000000u));
-        // Two pixels in 16-bit lanes: the texels s scaled by the colour, over d.
-        auto over = [&](__m128i s16, __m128i d16) {
-            const __m128i m = div255x8(_mm_mullo_epi16(s16, colour));
-            const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(m, 0xFF), 0xFF);
-            const __m128i kept = _mm_mullo_epi16(d16, _mm_sub_epi16(full, a));
-            const __m128i rgb = div255x8(_mm_add_epi16(_mm_mullo_epi16(m, a), kept));
-            const __m128i alpha = _mm_add_epi16(a, div255x8(kept));
-            return _mm_or_si128(_mm_andnot_si128(alphaLanes, rgb), _mm_and_si128(alphaLanes, alpha));
-        };
-        for (; i + 4 <= w; i += 4) {
-            std::uint32_t t[4];
-            for (int k = 0; k < 4; ++k) std::memcpy(&t[k], srow + cols[std::size_t(i + k)], 4);
-            const __m128i texels = _mm_set_epi32(int(t[3]), int(t[2]), int(t[1]), int(t[0]));
-            // Four transparent texels leave the target as it is.
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(texels, texelAlpha), zero)) == 0xFFFF) continue;
-            unsigned char* dp = drow + i * 4;
-            const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
-            const __m128i lo = over(_mm_unpacklo_epi8(texels, zero), _mm_unpacklo_epi8(dst, zero));
-            const __m128i hi = over(_mm_unpackhi_epi8(texels, zero), _mm_unpackhi_epi8(dst, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), _mm_packus_epi16(lo, hi));
-        }
-#endif
-        for (; i < w; ++i) {
-            const unsigned char* sp = srow + cols[std::size_t(i)];
-            unsigned a = div255(sp[3] * c.a);
-            if (a == 0) continue;
-            unsigned r = div255(sp[0] * c.r), g = div255(sp[1] * c.g), b = div255(sp[2] * c.b);
-            unsigned char* dp = drow + i * 4;
-            if (a == 255) {
-                dp[0] = (unsigned char)r, dp[1] = (unsigned char)g, dp[2] = (unsigned char)b, dp[3] = 255;
-                continue;
-            }
-            unsigned ia = 255 - a;
-            dp[0] = (unsigned char)div255(r * a + dp[0] * ia);
-            dp[1] = (unsigned char)div255(g * a + dp[1] * ia);
-            dp[2] = (unsigned char)div255(b * a + dp[2] * ia);
-            dp[3] = (unsigned char)(a + div255(dp[3] * ia));
-        }
+        // Tinted or faded (particles, fading rings).
+        softTintRow(drow, srow, cols.data(), w, c);
     }
 }
 

@@ -27,11 +27,6 @@ using battletest::Sql;
 
 namespace {
 
-int tileCount(MainScene* battle) {
-    return int(std::count_if(std::begin(battle->playCardMatrix), std::end(battle->playCardMatrix),
-                             [](PlayCard* c) { return c != nullptr; }));
-}
-
 HelpScene* helpOf(MainScene* battle) {
     for (Node* child : battle->getChildren())
         if (auto* help = dynamic_cast<HelpScene*>(child)) return help;
@@ -236,6 +231,12 @@ TEST_F(BattleTest, TurnLossClearDealsANewBoardInTheSameScene) {
     step(3, 1.0f / 60);
     EXPECT_FALSE(battle->turnClear);
     EXPECT_EQ(tileCount(battle), 56);
+    // The record holds the new board at once, not the one just lost.
+    for (const auto& saved : GameRecord::shared()->cardsMatrix) {
+        PlayCard* card = battle->cardAt(std::stoi(saved[1]), std::stoi(saved[2]));
+        EXPECT_EQ(saved[3], std::to_string(card->getTcardType()));
+        EXPECT_EQ(saved[4], "1");
+    }
     EXPECT_EQ(battle->noTouchTurnLayer, nullptr);
     EXPECT_TRUE(battle->isScheduled(&MainScene::OpenPrompt));
     EXPECT_EQ(Director::getInstance()->getNextScene(), nullptr);

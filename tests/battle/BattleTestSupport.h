@@ -4,6 +4,7 @@
 // and helpers to open a battle scene and lay a board of chosen tiles.
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -15,12 +16,22 @@
 #include "MainScene.h"
 #include "PlayCard.h"
 #include "TempDir.h"
+#include "TopMenu.h"
 #include "base/FileUtils.h"
 #include "scene/MenuItem.h"
 
 namespace battletest {
 
 using gametest::Sql;
+
+// The children of `parent` of type T, in child order.
+template <class T>
+std::vector<T*> childrenOf(eng::Node* parent) {
+    std::vector<T*> out;
+    for (eng::Node* child : parent->getChildren())
+        if (auto* t = dynamic_cast<T*>(child)) out.push_back(t);
+    return out;
+}
 
 class BattleTest : public startuptest::StartupTest {
 protected:
@@ -123,6 +134,51 @@ protected:
         return value("select " + column + " from game_heros where hero_uid = " + std::to_string(n));
     }
 
+    // A board of two alternating card types (a at column 0, row 0), rows
+    // from the top as layBoard takes them; no two neighbours alike.
+    static std::vector<std::string> checkerboard(char a = '2', char b = '4') {
+        std::vector<std::string> rows(MainScene::kRows, std::string(MainScene::kColumns, a));
+        for (int r = 0; r < MainScene::kRows; ++r)
+            for (int c = 0; c < MainScene::kColumns; ++c) put(rows, c, r, (c + r) % 2 == 0 ? a : b);
+        return rows;
+    }
+    // Sets the card type of cell (column, row) in such rows.
+    static void put(std::vector<std::string>& rows, int column, int row, char type) {
+        rows[MainScene::kRows - 1 - row][column] = type;
+    }
+    // The tiles of a card type on the board.
+    static int countType(MainScene* battle, int type) {
+        int n = 0;
+        for (PlayCard* card : battle->playCardMatrix) n += card && card->getTcardType() == type;
+        return n;
+    }
+    static int tileCount(MainScene* battle) {
+        int n = 0;
+        for (PlayCard* card : battle->playCardMatrix) n += card != nullptr;
+        return n;
+    }
+    // The scene point of the centre of a cell (where a finger touches it).
+    static eng::Vec2 cellPoint(MainScene* battle, int column, int row) {
+        return battle->tileLayer->convertToWorldSpace(MainScene::cellCentre(column, row));
+    }
+    static void tapCell(MainScene* battle, int column, int row) { tap(cellPoint(battle, column, row)); }
+    // A finger held on a cell until the long press has fired, then lifted.
+    void pressCell(MainScene* battle, int column, int row) {
+        eng::Vec2 at = cellPoint(battle, column, row);
+        input()->dispatchTouchBegan(at);
+        advance(0.65f);
+        input()->dispatchTouchEnded(at);
+    }
+    // Puts hero `heroId` into battle seat `seat` of the game record (0: the
+    // seat empty).
+    static void seatHero(int seat, int heroId) {
+        RowTable& rows = GameRecord::shared()->warHeros;
+        rows.resize(3);
+        rows[seat - 1] = heroId ? std::vector<std::string>{std::to_string(seat), std::to_string(heroId),
+                                                           std::to_string(seat)}
+                                : std::vector<std::string>{};
+    }
+
     // How often the effect file was played.
     std::size_t played(const std::string& file) const {
         std::size_t n = 0;
@@ -133,6 +189,39 @@ protected:
 
     test::TempDir dir;
     std::string previousWritable;
+};
+
+// A battle of level 2 after the tutorial (health 35, 21 turns, no
+// regeneration) on the running scene, with the sounds on.
+class PlayTest : public BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        GameRecord::shared()->setSoundSwitch(1);
+        reopen(2);
+    }
+    // A new battle of `level` in place of the one running.
+    void reopen(int level) {
+        if (battle) battle->removeFromParent();
+        step(1, 0);
+        playLevel(level);
+        battle = openBattle();
+        step(1, 0);
+    }
+    // A new battle in the tutorial (its fixed board, guide step 1).
+    void reopenTutorial() {
+        reopen(1);
+        battle->removeFromParent();
+        step(1, 0);
+        GameRecord::shared()->setNewGuideFlag(0);
+        battle = openBattle();
+        step(1, 0);
+    }
+    // The turns and the health left, as the top bar holds them.
+    int turns() const { return std::atoi(battle->topMenu->getT_level_require_turn().c_str()); }
+    int health() const { return std::atoi(battle->topMenu->getT_level_require_score().c_str()); }
+
+    MainScene* battle = nullptr;
 };
 
 }  // namespace battletest

@@ -292,3 +292,31 @@ TEST_F(RendererTest, TexturesOutliveOrPredeceaseRenderersSafely) {
 }
 
 }  // namespace
+
+TEST_F(RendererTest, TintedBlendIsExactInBlocksOfFourAndInTheTail) {
+    // Eleven texels of alphas 0 to 255 (two blocks of four and a tail of
+    // three), tinted and faded, over a known backdrop: each pixel is the
+    // straight-alpha "over" of the modulated texel, rounded as the renderer
+    // rounds (x + 1 + x / 256) / 256 for x / 255.
+    const int alphas[11] = {0, 255, 1, 128, 0, 0, 0, 0, 77, 254, 255};
+    auto* backdrop = Sprite::createWithTexture(drawtest::solidTexture(1080, 1920, Color4B(30, 60, 90, 255)));
+    backdrop->setPosition(540, 960);
+    scene->addChild(backdrop);
+    auto* strip = Sprite::createWithTexture(drawtest::paintedTexture(11, 1, [&](int x, int) {
+        return Color4B(250, uint8_t(20 * x), 140, uint8_t(alphas[x]));
+    }));
+    strip->setAnchorPoint(Vec2(0, 0));
+    strip->setPosition(100, 100);
+    strip->setColor(Color3B(200, 100, 50));
+    strip->setOpacity(180);
+    scene->addChild(strip);
+    draw();
+    auto div = [](int v) { return (v + 1 + (v >> 8)) >> 8; };
+    for (int x = 0; x < 11; ++x) {
+        const int a = div(alphas[x] * 180), ia = 255 - a;
+        const int src[3] = {div(250 * 200), div(20 * x * 100), div(140 * 50)}, dst[3] = {30, 60, 90};
+        Rgba expected{div(src[0] * a + dst[0] * ia), div(src[1] * a + dst[1] * ia), div(src[2] * a + dst[2] * ia),
+                      a + div(255 * ia)};
+        EXPECT_TRUE(near(pixel(100.5f + float(x), 100.5f), expected, 0)) << x;
+    }
+}

@@ -9,6 +9,8 @@
 #include "BottomMenu.h"
 #include "DBManager.h"
 #include "StartupTestSupport.h"
+#include "draw/Label.h"
+#include "scene/Menu.h"
 
 using gametest::Sql;
 
@@ -94,9 +96,25 @@ TEST_F(AchieveTest, ThresholdTables) {
 }
 
 TEST_F(AchieveTest, BossLevelsAndShares) {
-    GameRecord::shared()->setNowLevel(6);
-    rules()->achieveLevelCheck(scene);
+    // Each boss level completes its own uid, once; other levels none.
+    const std::pair<int, int> pairs[] = {{5, 7},   {7, 8},   {11, 9},  {17, 10}, {23, 11},
+                                         {29, 12}, {34, 13}, {40, 14}, {46, 15}, {52, 16}};
+    for (int level : {1, 6, 12, 53}) {
+        GameRecord::shared()->setNowLevel(level);
+        rules()->achieveLevelCheck(scene);
+    }
     EXPECT_TRUE(completed().empty());
+    std::vector<int> expected;
+    for (auto [level, uid] : pairs) {
+        GameRecord::shared()->setNowLevel(level);
+        rules()->achieveLevelCheck(scene);
+        rules()->achieveLevelCheck(scene);
+        expected.push_back(uid);
+        EXPECT_EQ(completed(), expected) << level;
+    }
+    Sql(dbPath()).exec("update achievement set achieve_completion = 0");
+    DBManager::shareManager()->getAchieves();
+    while (scene->getChildrenCount() > 1) scene->getChildren().back()->removeFromParent();
     GameRecord::shared()->setNowLevel(52);
     rules()->achieveLevelCheck(scene);
     EXPECT_EQ(completed(), (std::vector<int>{16}));
@@ -116,4 +134,21 @@ TEST_F(AchieveTest, AwardThatIsNotANumberGivesNoKnives) {
     EXPECT_EQ(completed(), (std::vector<int>{17}));
     EXPECT_EQ(GameRecord::shared()->getOtherLightning(), knives);
     EXPECT_EQ(toasts(), 1);
+}
+
+TEST_F(AchieveTest, TotalsRebuildTheBarWithTheNewKnifeCount) {
+    eng::Node* before = bar->knifeMenu;
+    rules()->ExpCollectCheck(scene, 100, bar);
+    EXPECT_NE(bar->knifeMenu, before) << "the bar is built anew";
+    bool shown = false;
+    for (eng::Node* child : bar->knifeMenu->getChildren().at(0)->getChildren())
+        if (auto* label = dynamic_cast<eng::Label*>(child))
+            shown |= label->getString() == "+ " + std::to_string(GameRecord::shared()->getOtherLightning());
+    EXPECT_TRUE(shown);
+    // The boss-level and bomb checks leave the bar alone.
+    before = bar->knifeMenu;
+    GameRecord::shared()->setNowLevel(5);
+    rules()->achieveLevelCheck(scene);
+    rules()->PellagorShootBombCheck(scene, 3);
+    EXPECT_EQ(bar->knifeMenu, before);
 }
