@@ -859,6 +859,7 @@ eng::Vec2 MainScene::boxRevealStart() const {
 }
 
 void MainScene::OpenBox(int boxType) {
+    if (boxType < CARD_BOX0 || boxType > CARD_BOX2) return;
     if (touchedPlayCard)
         eng::log("box of tier %d opened at cell (%d, %d)", boxType, touchedPlayCard->getTcolumn(),
                  touchedPlayCard->getTrow());
