@@ -10,6 +10,9 @@ PACKAGES=(
   libcurl4-openssl-dev libsqlite3-dev rapidjson-dev libpugixml-dev
   fonts-wqy-microhei zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # The window check: a virtual X server, mouse clicks sent through it and
+  # pictures of the window (xwd).
+  xvfb xdotool x11-apps
 )
 # clang with its libFuzzer and sanitizer runtimes, and llvm-symbolizer for
 # readable crash stacks.

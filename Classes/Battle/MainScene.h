@@ -120,6 +120,10 @@ public:
     // Whether GameRecord's saved board can be resumed: 56 rows naming each
     // cell once with a card type 1 to 9. Logs what is wrong when not.
     static bool isSavedBoardValid();
+    // Fills the empty board as the screen build does: the tutorial table
+    // while the tutorial is not done, else the saved board when it is
+    // flagged and can be resumed, else a new board, flagged and copied.
+    void dealBoard();
     // The tile under a point of tileLayer, or null (off the board, a hole).
     PlayCard* getPlayCardByTouch(const eng::Vec2& point);
     // Copies type, number and box mode of every cell into GameRecord's saved board.
@@ -447,7 +451,6 @@ private:
     // a ring and a pop; false when the board is empty.
     bool sweepOneCard();
     void addHelpLayer(int mode, int zOrder);
-    void dealBoard();
     // Hero seat 1, 2 or 3 of the hero bar: portrait background, grade badge,
     // attack panel and icon, experience bar background.
     void buildHeroSeat(int seat);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -265,13 +266,15 @@ void MainScene::ResumeCardMatrix() {
         if (!savedCell(row, column, cellRow) || !parseStrict(row[kSavedType], type) || type < CARD_SWORD ||
             type > CARD_BOX2 || playCardMatrix[cellIndex(column, cellRow)])
             continue;
-        int number = std::atoi(row[kSavedNumber].c_str());
+        // An edited number beyond int is held at the largest int, not wrapped.
+        const long long saved = std::strtoll(row[kSavedNumber].c_str(), nullptr, 10);
+        const int number = saved > INT_MAX ? INT_MAX : saved < 2 ? 1 : int(saved);
         PlayCard* card = newPlayCard(type, column, cellRow);
         playCardMatrix[cellIndex(column, cellRow)] = card;
         buildPlayCardView(card, cellCentre(column, cellRow));
         if (type == CARD_BOX1) card->setBoxDisplayMode(BOX_DISPLAY_UPGRADED_ONCE);
         if (type == CARD_BOX2) card->setBoxDisplayMode(BOX_DISPLAY_UPGRADED_TWICE);
-        card->setNumber(number >= 2 ? number : 1);
+        card->setNumber(number);
     }
 }
 

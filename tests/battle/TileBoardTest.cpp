@@ -185,11 +185,15 @@ TEST_F(BattleTest, ResumedBoardTakesNumbersAndBoxTiersFromTheSavedRows) {
     record->cardsMatrix[1][4] = "1";                                  // (1,0): number 1
     record->cardsMatrix[2][3] = "8", record->cardsMatrix[2][4] = "20";  // (2,0): box tier 2
     record->cardsMatrix[3][3] = "9", record->cardsMatrix[3][5] = "0";   // (3,0): box tier 3, saved mode ignored
+    record->cardsMatrix[4][4] = "99999999999";                        // (4,0): an edited number beyond int
+    record->cardsMatrix[5][4] = "-7";                                 // (5,0): below 2
     record->setReadCardsMatrixFlag(1);
     MainScene* battle = openBattle();
     EXPECT_EQ(played("e_appear.wav"), 0u) << "no boss-appear sound on a resumed board";
     EXPECT_EQ(battle->cardAt(0, 0)->getNumber(), 1);
     EXPECT_EQ(battle->cardAt(1, 0)->getNumber(), 1);
+    EXPECT_EQ(battle->cardAt(4, 0)->getNumber(), 2147483647) << "held at the largest int, not wrapped";
+    EXPECT_EQ(battle->cardAt(5, 0)->getNumber(), 1);
     PlayCard* box = battle->cardAt(2, 0);
     EXPECT_EQ(box->getTcardType(), CARD_BOX1);
     EXPECT_EQ(box->getNumber(), 20);
