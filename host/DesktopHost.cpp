@@ -186,6 +186,7 @@ int DesktopHost::run(eng::Application& app, eng::TouchScript* script) {
     const double fixedStep = 1.0 / 60;
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
+    long long drawnFrames = 0;
     while (!_quit && !director->isEndRequested() && (_config.frames < 0 || _frame < _config.frames)) {
         double dt = fixedStep;
         Uint64 start = SDL_GetPerformanceCounter();
@@ -194,15 +195,24 @@ int DesktopHost::run(eng::Application& app, eng::TouchScript* script) {
 
         // --screenshot FRAME:FILE: the picture of frame FRAME (counted from 1),
         // saved when that frame is drawn.
+        bool shotDue = false;
         for (std::size_t i = 0; i < _config.screenshots.size(); ++i) {
             const auto& shot = _config.screenshots[i];
             if (_renderer && std::max(1LL, shot.first) == _frame + 1) {
+                shotDue = true;
                 std::string file = shot.second;
                 _renderer->requestCapture(file, [file, written, i](bool ok) {
                     (*written)[i] = ok;
                     if (ok) eng::log("torvane: screenshot %s", file.c_str());
                 });
             }
+        }
+        // --draw-every N: a headless frame that is not drawn runs without the
+        // renderer (the director then skips the drawing).
+        if (headless && _config.drawEvery > 1) {
+            const bool drawn = shotDue || _frame % _config.drawEvery == 0;
+            director->setRenderer(drawn ? _renderer.get() : nullptr);
+            if (drawn) ++drawnFrames;
         }
         director->mainLoop(static_cast<float>(dt));
         if (_window && !_rendererShowsFrames) clearWindow(_window);
@@ -214,6 +224,9 @@ int DesktopHost::run(eng::Application& app, eng::TouchScript* script) {
             if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
         }
     }
+    if (_renderer) director->setRenderer(_renderer.get());
+    if (headless && _config.drawEvery > 1)
+        eng::log("torvane: %lld of %lld frames drawn (--draw-every %lld)", drawnFrames, _frame, _config.drawEvery);
     if (script && script->remaining() > 0)
         eng::log("torvane: %zu scripted events were after the last frame", script->remaining());
 

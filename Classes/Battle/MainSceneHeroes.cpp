@@ -36,6 +36,7 @@
 #include "TopMenu.h"
 #include "actions/Actions.h"
 #include "base/Log.h"
+#include "base/Ref.h"
 #include "director/Director.h"
 #include "draw/Label.h"
 #include "draw/ParticleSystem.h"
@@ -354,7 +355,9 @@ void MainScene::clickHero(eng::Ref* sender) {
     auto* portrait = static_cast<eng::Node*>(sender);
     const float offset =
         eng::Director::getInstance()->getVisibleSize().width / 2 - bottomBg->getContentSize().width / 2;
-    noTouchLightningLayer = NoTouchLightningLayer::create();
+    // Held like the knife offer's overlay: a touch outside the pop-up
+    // removes the overlay, and the field must not outlive it.
+    eng::safeAssign(noTouchLightningLayer, NoTouchLightningLayer::create());
     if (noTouchLightningLayer) addChild(noTouchLightningLayer, kHeroPopOverlayZ, kHeroPopOverlayTag);
 
     const int heroId = portrait->getTag();
@@ -394,7 +397,7 @@ void MainScene::popMenu(int heroId, int code) {
         if (eng::Node* menu = getChildByTag(kHeroPopMenuTag)) menu->removeFromParentAndCleanup(true);
         heroPopMenu = nullptr;
         if (eng::Node* overlay = getChildByTag(kHeroPopOverlayTag)) overlay->removeFromParentAndCleanup(true);
-        noTouchLightningLayer = nullptr;
+        eng::safeRelease(noTouchLightningLayer);
     };
     switch (code) {
     case POP_USE_SKILL: {

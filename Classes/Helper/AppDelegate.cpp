@@ -86,6 +86,19 @@ void moveJournalsAside(const std::string& path, const std::string& stamp) {
     }
 }
 
+// Removes the copy's temporary file `part` when a start was stopped after
+// making it (between the link into place and its removal, the database is
+// there and no later start would copy again). It only ever holds a copy of
+// the shipped database; anything but a regular file is left alone.
+void removeLeftoverCopy(const std::string& part) {
+    struct stat st;
+    if (::lstat(part.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    if (::unlink(part.c_str()) == 0)
+        eng::log("%s was left by an interrupted copy: removed", part.c_str());
+    else
+        eng::log("%s was left by an interrupted copy and cannot be removed: %s", part.c_str(), std::strerror(errno));
+}
+
 }  // namespace
 
 bool AppDelegate::isFileExist(const char* name) {
@@ -184,6 +197,7 @@ bool AppDelegate::copyData(const char* name) {
 bool AppDelegate::applicationDidFinishLaunching() {
     // 1. The writable database, copied once from the assets; an empty file
     // counts as missing, an unreadable one is moved aside and copied anew.
+    removeLeftoverCopy(eng::FileUtils::getInstance()->getWritablePath() + res::DB_FILE_NAME + ".part");
     bool haveCopy = (isFileExist(res::DB_FILE_NAME) && !setAsideIfUnreadable(res::DB_FILE_NAME)) ||
                     copyData(res::DB_FILE_NAME);
 

@@ -108,6 +108,10 @@ bool parseHostArguments(const std::vector<std::string>& args, HostConfig& out, s
             if (!value(v)) return false;
             if (!parseInteger(v, 0, 1LL << 40, out.frames))
                 return fail("--frames needs a whole number of frames, not \"" + v + "\"");
+        } else if (opt == "--draw-every") {
+            if (!value(v)) return false;
+            if (!parseInteger(v, 1, 1LL << 40, out.drawEvery))
+                return fail("--draw-every needs a whole number of frames from 1, not \"" + v + "\"");
         } else if (opt == "--touch-script") {
             if (!value(out.touchScript)) return false;
             if (out.touchScript.empty()) return fail("--touch-script needs a file");
@@ -174,6 +178,8 @@ std::string hostUsage() {
            "  --assets DIR             read assets from DIR (default: the build's Resources)\n"
            "  --headless               run without a window on a fixed 1/60 s step\n"
            "  --frames N               exit after N frames\n"
+           "  --draw-every N           headless: draw only every Nth frame (and the --screenshot\n"
+           "                           frames); the others run the game without drawing it\n"
            "  --touch-script FILE      play input from FILE, lines of\n"
            "                             FRAME down X Y | FRAME move X Y | FRAME up X Y | FRAME key CODE\n"
            "                           in design coordinates (1080 x 1920, origin bottom-left)\n"

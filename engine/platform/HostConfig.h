@@ -2,7 +2,7 @@
 // read them (the game server's address and access password in particular).
 //
 //   torvane [--data-dir DIR] [--assets DIR] [--headless] [--frames N]
-//           [--touch-script FILE] [--screenshot FRAME:FILE]
+//           [--draw-every N] [--touch-script FILE] [--screenshot FRAME:FILE]
 //           [--server HOST[:PORT]] [--server-password-file FILE]
 //           [--log FILE] [--help]
 //
@@ -23,6 +23,9 @@ struct HostConfig {
     std::string assetsDir;    // asset search path; "" = the build's Resources
     bool headless = false;
     long long frames = -1;    // frames to run before exiting; -1 = until closed
+    // In a headless run only every drawEvery-th frame is drawn (the first
+    // one and the --screenshot frames always are); 1 = every frame.
+    long long drawEvery = 1;
     std::string touchScript;  // file of scripted input; "" = none
     // Every --screenshot, in the order given: (frame, file).
     std::vector<std::pair<long long, std::string>> screenshots;

@@ -19,7 +19,7 @@ TEST(HostConfig, ParsesEveryOption) {
     HostConfig c;
     std::string error;
     ASSERT_TRUE(parseHostArguments({"--data-dir", "/d", "--assets", "/a", "--headless", "--frames", "120",
-                                    "--touch-script", "/t.txt", "--screenshot", "30:/shot.jpg", "--server",
+                                    "--draw-every", "15", "--touch-script", "/t.txt", "--screenshot", "30:/shot.jpg", "--server",
                                     "example.org:9000", "--log", "/l.txt"},
                                    c, error))
         << error;
@@ -27,6 +27,8 @@ TEST(HostConfig, ParsesEveryOption) {
     EXPECT_EQ(c.assetsDir, "/a");
     EXPECT_TRUE(c.headless);
     EXPECT_EQ(c.frames, 120);
+    EXPECT_EQ(c.drawEvery, 15);
+    EXPECT_EQ(HostConfig().drawEvery, 1) << "every frame is drawn by default";
     EXPECT_EQ(c.touchScript, "/t.txt");
     ASSERT_EQ(c.screenshots.size(), 1u);
     EXPECT_EQ(c.screenshots[0], std::make_pair(30LL, std::string("/shot.jpg")));
@@ -50,6 +52,7 @@ TEST(HostConfig, ParsesEveryOption) {
 TEST(HostConfig, RejectsBadArguments) {
     const std::vector<std::vector<std::string>> bad = {
         {"--frames"}, {"--frames", "-1"}, {"--frames", "ten"}, {"--frames", "12x"},
+        {"--draw-every"}, {"--draw-every", "0"}, {"--draw-every", "-2"}, {"--draw-every", "2x"},
         {"--screenshot", "12"}, {"--screenshot", "x:f.jpg"}, {"--screenshot", "3:"},
         {"--server", ""}, {"--server", "host:"}, {"--server", "host:0"}, {"--server", "host:70000"},
         {"--server", "evil/path"}, {"--server", "[::1"}, {"--data-dir", ""}, {"--bogus"}, {"frames"},

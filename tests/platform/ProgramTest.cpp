@@ -67,6 +67,20 @@ TEST(Program, TouchScriptEventsArriveAtTheirFrames) {
     }
 }
 
+TEST(Program, DrawEveryDrawsOneFrameInNAndEveryScreenshotFrame) {
+    test::TempDir dir;
+    const std::string d = dir.path();
+    ProgramRun r = runProgram({"--headless", "--frames", "12", "--draw-every", "5", "--data-dir", d + "data",
+                               "--screenshot", "3:" + d + "three.png", "--screenshot", "11:" + d + "eleven.png"},
+                              d + "out.txt");
+    EXPECT_EQ(r.status, 0) << r.output;
+    // Frames 1, 6 and 11 (counted from 1) and the screenshot's frame 3.
+    EXPECT_NE(r.output.find("torvane: 4 of 12 frames drawn (--draw-every 5)"), std::string::npos) << r.output;
+    EXPECT_TRUE(std::filesystem::exists(d + "three.png"));
+    EXPECT_TRUE(std::filesystem::exists(d + "eleven.png"));
+    EXPECT_NE(r.output.find("background save"), std::string::npos) << "the run ends as always";
+}
+
 TEST(Program, BadArgumentsAndMalformedScriptsExitTwo) {
     test::TempDir dir;
     writeFile(dir.path() + "bad.txt", "1 down 10 10\n\n3 down ten 10\n");

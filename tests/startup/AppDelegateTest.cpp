@@ -216,6 +216,31 @@ TEST_F(AppDelegateTest, LaterStartUsesTheCopyAsItIsAndNeverReadsTheAsset) {
     EXPECT_EQ(GameRecord::shared()->allLevels.size(), 53u);
 }
 
+// A start killed between the copy's link into place and the removal of its
+// temporary file leaves both; the next start uses the database and removes
+// the leftover (a directory in its place is no copy's and stays).
+TEST_F(AppDelegateTest, AStartRemovesTheTemporaryFileOfAnInterruptedCopy) {
+    fs::copy_file(startuptest::shippedDatabase(), dbPath());
+    gametest::Sql(dbPath()).exec("update user_info set higher_score = 4321");
+    const std::string before = readAll(dbPath());
+    fs::copy_file(startuptest::shippedDatabase(), dbPath() + ".part");
+    {
+        LogCapture log;
+        ASSERT_TRUE(app.applicationDidFinishLaunching());
+        EXPECT_TRUE(log.contains("KELVData.db.part was left by an interrupted copy: removed"));
+        EXPECT_FALSE(log.contains("copyData"));
+    }
+    EXPECT_FALSE(fs::exists(dbPath() + ".part"));
+    EXPECT_EQ(readAll(dbPath()), before);
+    EXPECT_EQ(GameRecord::shared()->getHighestScore(), 4321);
+
+    SqliteHelper::shareDB()->createMemoryDb();
+    fs::create_directory(dbPath() + ".part");
+    Director::getInstance()->reset();
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    EXPECT_TRUE(fs::is_directory(dbPath() + ".part"));
+}
+
 TEST_F(AppDelegateTest, FailedCopyLeavesNoFileAndTheNextStartCopies) {
     useOnlyTestAssets();
     struct Case {

@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,6 +46,7 @@ inline std::string tapLines(int frame, int x, int y, int hold = 1) {
 struct ProgramRun {
     int status = -1;     // the exit status, -1 when it did not exit normally
     std::string output;  // stdout and stderr
+    long peakKilobytes = 0;  // the largest resident set the run had
 };
 
 // Starts the program without waiting; stdout and stderr go to `outputFile`.
@@ -116,9 +118,11 @@ inline ProgramRun runProgram(std::vector<std::string> args, const std::string& o
     pid_t pid = startProgram(std::move(args), outputFile, environment);
     ProgramRun r;
     int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
+    struct rusage usage {};
+    wait4(pid, &wstatus, 0, &usage);
     r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
     r.output = readFile(outputFile);
+    r.peakKilobytes = usage.ru_maxrss;
     return r;
 }
 
