@@ -140,12 +140,14 @@ void DialogScene::addCloseButton(int tag, eng::MenuItem* buy) {
 void DialogScene::payKnives(int price) {
     GameRecord* record = GameRecord::shared();
     DBManager* db = DBManager::shareManager();
-    const int free = record->getFixedLightning();
-    const int bought = record->getOtherLightning();
+    // Worked out in long long: counts near the end of the int range (an
+    // edited save) must not wrap.
+    const long long free = record->getFixedLightning();
+    const long long bought = record->getOtherLightning();
     if (free - price >= 0) {
-        db->updateFixedLightningNum(free - price);
+        db->updateFixedLightningNum(hero::heldToInt(free - price));
     } else {
-        db->updateOtherLightningNum(bought + free - price);
+        db->updateOtherLightningNum(hero::heldToInt(bought + free - price));
         if (free != 0) db->updateFixedLightningNum(0);
     }
 }

@@ -1,5 +1,6 @@
 #include "HeroCommon.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -51,6 +52,13 @@ std::string attackText(float attack) {
     char text[64];
     std::snprintf(text, sizeof text, "%0.1lf", static_cast<double>(attack));
     return text;
+}
+
+int heldToInt(long long value) { return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : int(value); }
+
+int knivesHeld() {
+    const GameRecord* record = GameRecord::shared();
+    return heldToInt(static_cast<long long>(record->getFixedLightning()) + record->getOtherLightning());
 }
 
 bool seatOf(const std::vector<std::string>& row, int& heroId, int& seat) {

@@ -65,6 +65,12 @@ float currentAttack(const RowTable& heroes, int row, int weapons);
 // The attack as shown: "%0.1lf".
 std::string attackText(float attack);
 
+// A count held within the int range instead of wrapped.
+int heldToInt(long long value);
+// The knives held, free plus bought, held at the largest int when an
+// edited save holds counts whose sum is past it.
+int knivesHeld();
+
 // The hero (1..18) and seat (1..3) of a seat row; false for an empty row
 // and for a damaged one (either value out of range), which count as no seat.
 bool seatOf(const std::vector<std::string>& row, int& heroId, int& seat);

@@ -114,14 +114,13 @@ void HeroDetail::initWithUI(int heroNumber, std::string cost, int mode) {
     deploy->setPosition(bgW / 2, closeH + 105 + deployH / 2);
     hero::addSprite(deploy, res::hero_one_deploy, eng::Vec2(deployW / 2 - 230, deployH / 2));
     hero::addSprite(deploy, res::hero_lightning_flag, eng::Vec2(deployW / 2 + 50, deployH / 2));
-    GameRecord* record = GameRecord::shared();
-    const int knives = record->getFixedLightning() + record->getOtherLightning();
+    const int knives = hero::knivesHeld();
     eng::Label* price = place(deploy, eng::Label::createWithSystemFont("x " + costText, "Arial", 60),
                               deployW / 2 + 150, deployH / 2);
     price->setColor(std::atoi(costText.c_str()) > knives ? kTooDear : kAffordable);
     if (costText == "0") deploy->setVisible(false);
 
-    seatRows = record->warHeros;
+    seatRows = GameRecord::shared()->warHeros;
 
     eng::Menu* menu = eng::Menu::create();
     menu->setPosition(0, 0);
@@ -292,8 +291,7 @@ void HeroDetail::leaveFun(eng::Ref*) {
 
 void HeroDetail::deploymentHero(eng::Ref*) {
     Audio::getInstance()->playMenuTapCommon();
-    GameRecord* record = GameRecord::shared();
-    const int knives = record->getFixedLightning() + record->getOtherLightning();
+    const int knives = hero::knivesHeld();
     eng::Scene* dialog = nullptr;
     if (std::atoi(costText.c_str()) <= knives) {
         dialog = DialogScene::createScene(Tools::a2u(gbk::QUEDINGXIANZAIBUSHU) + Tools::a2u(heroName().c_str()) +
