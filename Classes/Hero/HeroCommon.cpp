@@ -157,6 +157,13 @@ eng::Sprite* addSprite(eng::Node* parent, const std::string& file, const eng::Ve
     return sprite;
 }
 
+eng::Sprite* addNamePlate(eng::Node* panel, const std::string& gbk) {
+    eng::Sprite* plate = addSprite(panel, res::hero_namebg, eng::Vec2());
+    plate->setPosition(widthOf(panel) / 2, heightOf(panel) - heightOf(plate) / 2);
+    place(plate, gbkLabel(gbk, kHeiti, 50), widthOf(plate) / 2, heightOf(plate) / 2);
+    return plate;
+}
+
 eng::MenuItemImage* flagButton(const std::string& normal, const std::string& pressed, const std::string& flag,
                                const std::string& word, const Handler& handler) {
     eng::MenuItemImage* item = eng::MenuItemImage::create(normal, pressed, handler);

@@ -121,6 +121,9 @@ eng::Sprite* addTitleBar(eng::Node* parent, const eng::Vec2& at, const std::stri
 eng::Scale9Sprite* addPanel(eng::Node* parent, const std::string& file, const eng::Size& size, const eng::Vec2& at);
 // A picture centred at `at` on `parent`.
 eng::Sprite* addSprite(eng::Node* parent, const std::string& file, const eng::Vec2& at);
+// The name plate "hero/namebg.png" at the top centre of `panel`, showing a
+// GBK text in "黑体" 50 at its centre; returns the plate.
+eng::Sprite* addNamePlate(eng::Node* panel, const std::string& gbk);
 
 using Handler = std::function<void(eng::Ref*)>;
 // A wide button with a flag picture at x 240 and a word at its centre + 90

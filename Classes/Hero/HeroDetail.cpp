@@ -86,9 +86,7 @@ void HeroDetail::initWithUI(int heroNumber, std::string cost, int mode) {
     const std::string& equipment = hero::cell(heroRows, heroIndex, hero::COL_EQUIPMENT);
     const std::string& inWar = hero::cell(heroRows, heroIndex, hero::COL_IN_WAR);
 
-    eng::Sprite* plate = hero::addSprite(panel, res::hero_namebg, eng::Vec2());
-    plate->setPosition(540, kPanelHeight - heightOf(plate) / 2);
-    place(plate, hero::gbkLabel(heroName(), hero::kHeiti, 50), widthOf(plate) / 2, heightOf(plate) / 2);
+    eng::Sprite* plate = hero::addNamePlate(panel, heroName());
 
     eng::Scale9Sprite* pictureBox = hero::addPanel(panel, res::public_publicbg2, eng::Size(492, 512),
                                                    eng::Vec2(276, kPanelHeight - heightOf(plate) - 276));
