@@ -31,6 +31,8 @@ namespace {
 // The message panel's centre, in its own space.
 const eng::Vec2 kMessageCentre(520, 680);
 
+// A label in "Arial" and the dialog's brown, as big as its text (left and
+// top alignment), centred at `at` on `parent`.
 eng::Label* brownLabel(const std::string& text, float size, const eng::Vec2& at, eng::Node* parent) {
     eng::Label* label = eng::Label::createWithSystemFont(text, "Arial", size);
     label->setColor(hero::kBrown);
@@ -83,11 +85,7 @@ void DialogScene::initUI(std::string t1, std::string t2, std::string t3, int typ
         text1 = Tools::lineFeedUtf8(text1, type == DIALOG_DEPLOY_HERO ? 30 : length - 21);
     }
 
-    eng::Label* label = eng::Label::createWithSystemFont(text1, "Arial", 80, eng::Size::zero(),
-                                                         eng::TextHAlignment::LEFT, eng::TextVAlignment::TOP);
-    label->setPosition(kMessageCentre + eng::Vec2(0, 150));
-    label->setColor(hero::kBrown);
-    message->addChild(label);
+    brownLabel(text1, 80, kMessageCentre + eng::Vec2(0, 150), message);
 
     auto back = [this](eng::Ref* sender) { menuBack(sender); };
     switch (type) {
@@ -140,12 +138,14 @@ void DialogScene::addCloseButton(int tag, eng::MenuItem* buy) {
 void DialogScene::payKnives(int price) {
     GameRecord* record = GameRecord::shared();
     DBManager* db = DBManager::shareManager();
-    const int free = record->getFixedLightning();
-    const int bought = record->getOtherLightning();
+    // Worked out in long long: counts near the end of the int range (an
+    // edited save) must not wrap.
+    const long long free = record->getFixedLightning();
+    const long long bought = record->getOtherLightning();
     if (free - price >= 0) {
-        db->updateFixedLightningNum(free - price);
+        db->updateFixedLightningNum(hero::heldToInt(free - price));
     } else {
-        db->updateOtherLightningNum(bought + free - price);
+        db->updateOtherLightningNum(hero::heldToInt(bought + free - price));
         if (free != 0) db->updateFixedLightningNum(0);
     }
 }

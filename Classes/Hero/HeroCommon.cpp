@@ -1,5 +1,6 @@
 #include "HeroCommon.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -51,6 +52,13 @@ std::string attackText(float attack) {
     char text[64];
     std::snprintf(text, sizeof text, "%0.1lf", static_cast<double>(attack));
     return text;
+}
+
+int heldToInt(long long value) { return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : int(value); }
+
+int knivesHeld() {
+    const GameRecord* record = GameRecord::shared();
+    return heldToInt(static_cast<long long>(record->getFixedLightning()) + record->getOtherLightning());
 }
 
 bool seatOf(const std::vector<std::string>& row, int& heroId, int& seat) {
@@ -147,6 +155,13 @@ eng::Sprite* addSprite(eng::Node* parent, const std::string& file, const eng::Ve
     sprite->setPosition(at);
     parent->addChild(sprite);
     return sprite;
+}
+
+eng::Sprite* addNamePlate(eng::Node* panel, const std::string& gbk) {
+    eng::Sprite* plate = addSprite(panel, res::hero_namebg, eng::Vec2());
+    plate->setPosition(widthOf(panel) / 2, heightOf(panel) - heightOf(plate) / 2);
+    place(plate, gbkLabel(gbk, kHeiti, 50), widthOf(plate) / 2, heightOf(plate) / 2);
+    return plate;
 }
 
 eng::MenuItemImage* flagButton(const std::string& normal, const std::string& pressed, const std::string& flag,

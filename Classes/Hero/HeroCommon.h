@@ -65,6 +65,12 @@ float currentAttack(const RowTable& heroes, int row, int weapons);
 // The attack as shown: "%0.1lf".
 std::string attackText(float attack);
 
+// A count held within the int range instead of wrapped.
+int heldToInt(long long value);
+// The knives held, free plus bought, held at the largest int when an
+// edited save holds counts whose sum is past it.
+int knivesHeld();
+
 // The hero (1..18) and seat (1..3) of a seat row; false for an empty row
 // and for a damaged one (either value out of range), which count as no seat.
 bool seatOf(const std::vector<std::string>& row, int& heroId, int& seat);
@@ -115,6 +121,9 @@ eng::Sprite* addTitleBar(eng::Node* parent, const eng::Vec2& at, const std::stri
 eng::Scale9Sprite* addPanel(eng::Node* parent, const std::string& file, const eng::Size& size, const eng::Vec2& at);
 // A picture centred at `at` on `parent`.
 eng::Sprite* addSprite(eng::Node* parent, const std::string& file, const eng::Vec2& at);
+// The name plate "hero/namebg.png" at the top centre of `panel`, showing a
+// GBK text in "黑体" 50 at its centre; returns the plate.
+eng::Sprite* addNamePlate(eng::Node* panel, const std::string& gbk);
 
 using Handler = std::function<void(eng::Ref*)>;
 // A wide button with a flag picture at x 240 and a word at its centre + 90

@@ -86,9 +86,7 @@ void HeroDetail::initWithUI(int heroNumber, std::string cost, int mode) {
     const std::string& equipment = hero::cell(heroRows, heroIndex, hero::COL_EQUIPMENT);
     const std::string& inWar = hero::cell(heroRows, heroIndex, hero::COL_IN_WAR);
 
-    eng::Sprite* plate = hero::addSprite(panel, res::hero_namebg, eng::Vec2());
-    plate->setPosition(540, kPanelHeight - heightOf(plate) / 2);
-    place(plate, hero::gbkLabel(heroName(), hero::kHeiti, 50), widthOf(plate) / 2, heightOf(plate) / 2);
+    eng::Sprite* plate = hero::addNamePlate(panel, heroName());
 
     eng::Scale9Sprite* pictureBox = hero::addPanel(panel, res::public_publicbg2, eng::Size(492, 512),
                                                    eng::Vec2(276, kPanelHeight - heightOf(plate) - 276));
@@ -114,14 +112,13 @@ void HeroDetail::initWithUI(int heroNumber, std::string cost, int mode) {
     deploy->setPosition(bgW / 2, closeH + 105 + deployH / 2);
     hero::addSprite(deploy, res::hero_one_deploy, eng::Vec2(deployW / 2 - 230, deployH / 2));
     hero::addSprite(deploy, res::hero_lightning_flag, eng::Vec2(deployW / 2 + 50, deployH / 2));
-    GameRecord* record = GameRecord::shared();
-    const int knives = record->getFixedLightning() + record->getOtherLightning();
+    const int knives = hero::knivesHeld();
     eng::Label* price = place(deploy, eng::Label::createWithSystemFont("x " + costText, "Arial", 60),
                               deployW / 2 + 150, deployH / 2);
     price->setColor(std::atoi(costText.c_str()) > knives ? kTooDear : kAffordable);
     if (costText == "0") deploy->setVisible(false);
 
-    seatRows = record->warHeros;
+    seatRows = GameRecord::shared()->warHeros;
 
     eng::Menu* menu = eng::Menu::create();
     menu->setPosition(0, 0);
@@ -292,8 +289,7 @@ void HeroDetail::leaveFun(eng::Ref*) {
 
 void HeroDetail::deploymentHero(eng::Ref*) {
     Audio::getInstance()->playMenuTapCommon();
-    GameRecord* record = GameRecord::shared();
-    const int knives = record->getFixedLightning() + record->getOtherLightning();
+    const int knives = hero::knivesHeld();
     eng::Scene* dialog = nullptr;
     if (std::atoi(costText.c_str()) <= knives) {
         dialog = DialogScene::createScene(Tools::a2u(gbk::QUEDINGXIANZAIBUSHU) + Tools::a2u(heroName().c_str()) +

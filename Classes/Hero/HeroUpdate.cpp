@@ -67,10 +67,7 @@ void HeroUpdate::initUI(int heroNumber, int before, int after) {
     eng::Scale9Sprite* panel = hero::addPanel(this, res::public_publicbg1, eng::Size(1080, 1380),
                                               eng::Vec2(w / 2, h - heightOf(bar) - 1380 / 2));
     const float panelW = widthOf(panel), panelH = heightOf(panel);
-    eng::Sprite* plate = hero::addSprite(panel, res::hero_namebg, eng::Vec2());
-    plate->setPosition(panelW / 2, panelH - heightOf(plate) / 2);
-    place(plate, hero::gbkLabel(hero::cell(heroes, r, hero::COL_NAME), hero::kHeiti, 50), widthOf(plate) / 2,
-          heightOf(plate) / 2);
+    eng::Sprite* plate = hero::addNamePlate(panel, hero::cell(heroes, r, hero::COL_NAME));
 
     const eng::Size upperSize(1020, 527), leftSize(592, 678), rightSize(392, 678);
     eng::Scale9Sprite* upper =

@@ -65,12 +65,9 @@ void HeroWeapon::initWithUI(int heroNumber, int kind) {
     const RowTable heroes = GameRecord::shared()->allHeros;
     const int r = heroNumber - 1;
     const std::string& name = hero::cell(heroes, r, hero::COL_NAME);
-    eng::Sprite* plate = hero::addSprite(panel, res::hero_namebg, eng::Vec2());
-    plate->setPosition(panelW / 2, panelH - heightOf(plate) / 2);
     // Only kinds 1 to 3 are ever shown; another kind gets the name alone and no picture.
     const WeaponKind* weapon = kind >= 1 && kind <= 3 ? &kKinds[kind - 1] : nullptr;
-    place(plate, hero::gbkLabel(name + (weapon ? weapon->titleEnding : ""), hero::kHeiti, 50), widthOf(plate) / 2,
-          heightOf(plate) / 2);
+    eng::Sprite* plate = hero::addNamePlate(panel, name + (weapon ? weapon->titleEnding : ""));
 
     const eng::Size sideSize(492, 618), bottomSize(1020, 527);
     const float sideY = panelH - heightOf(plate) - sideSize.height / 2 - 20;

@@ -1,6 +1,7 @@
 // The confirmation dialog: each kind's buttons and where each button goes,
 // the knife payment of a deployed hero, the writes of entering a level and
 // of withdrawing a hero, and the message layout.
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,9 @@ TEST_F(DialogTest, DeployPaysFreeKnivesFirstAndUnlocksAHeroNotYetOwned) {
         {0, 4, 4, false, 0, 0, false},  // no free knives: the free count is not written
         {8, 2, 3, true, 5, 2, true},
         {2, 30, 25, false, 0, 7, true},
+        // Counts near the end of the int range (an edited save) do not wrap.
+        {10, INT_MAX, 25, true, 0, INT_MAX - 15, true},
+        {INT_MAX, INT_MAX, 25, true, INT_MAX - 25, INT_MAX, true},
     };
     const int hero = 6;
     for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 // seat rule, seating and replacing with their database effects, the
 // replace pop-up, the weapon slots, the attribute panel and the seat
 // frames' experience bars, and the page on damaged or short data.
+#include <climits>
 #include <set>
 #include <string>
 #include <vector>
@@ -121,6 +122,25 @@ TEST_F(DetailTest, ButtonsByModePriceAndWarState) {
             button(p, "deploy")->activate();
             EXPECT_EQ(queued(), c.afterDeploy);
         }
+        step();
+    }
+}
+
+TEST_F(DetailTest, KnivesHeldBeyondTheIntRangeAreHeldAtTheLargestInt) {
+    // An edited save: free plus bought is past the int range, and every
+    // price is within what is held.
+    struct Case {
+        int free, bought;
+    };
+    for (const Case& c : {Case{10, INT_MAX}, Case{INT_MAX, INT_MAX}}) {
+        SCOPED_TRACE(std::to_string(c.free) + " free, " + std::to_string(c.bought) + " bought");
+        setKnives(c.free, c.bought);
+        HeroDetail* p = page(1, "25", DETAIL_LIST);
+        Label* price = herotest::findLabel(button(p, "deploy"), "x 25");
+        ASSERT_NE(price, nullptr);
+        EXPECT_EQ(price->getColor(), Color3B(30, 144, 255));
+        button(p, "deploy")->activate();
+        EXPECT_EQ(queued(), "dialog 1 [确定现在部署科尔文吗\n？|25|1]");
         step();
     }
 }
