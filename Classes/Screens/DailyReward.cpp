@@ -12,18 +12,13 @@
 #include "base/Ref.h"
 #include "director/Director.h"
 #include "draw/Scale9Sprite.h"
-#include "scene/Scene.h"
 #include "scene/Sprite.h"
 
 namespace {
 constexpr int kFreeKnives = 5;
 }
 
-eng::Scene* DailyReward::createScene() {
-    auto* scene = eng::Scene::create();
-    if (auto* layer = DailyReward::create()) scene->addChild(layer);
-    return scene;
-}
+eng::Scene* DailyReward::createScene() { return screen::sceneWith(create()); }
 
 DailyReward* DailyReward::create() {
     auto* layer = new (std::nothrow) DailyReward();

@@ -215,13 +215,7 @@ bool logReply(eng::HttpResponse* response, Dump dump) {
     std::size_t count = data.size();
     if (dump == Dump::AllButLastByte && count > 0) --count;
     eng::log("Http Test, dump data: ");
-    for (std::size_t i = 0; i < count; ++i) {
-        unsigned char c = static_cast<unsigned char>(data[i]);
-        if (c < 0x20 || c == 0x7F)
-            eng::log("\\x%02X", c);
-        else
-            eng::log("%c", c);
-    }
+    for (std::size_t i = 0; i < count; ++i) eng::log("%s", printable(&data[i], 1).c_str());
     if (dump == Dump::AllBytesThenNewline) eng::log("\n");
     if (request && request->getReferenceCount() != 2)
         eng::log("request ref count not 2, is %d", static_cast<int>(request->getReferenceCount()));

@@ -12,6 +12,7 @@
 #include "GbkText.h"
 #include "HostApp.h"
 #include "MainScene.h"
+#include "ScreenFrame.h"
 #include "Tools.h"
 #include "actions/Actions.h"
 #include "base/Log.h"
@@ -24,11 +25,7 @@
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
 
-eng::Scene* HomeScene::createScene() {
-    auto* scene = eng::Scene::create();
-    if (auto* layer = HomeScene::create()) scene->addChild(layer);
-    return scene;
-}
+eng::Scene* HomeScene::createScene() { return screen::sceneWith(create()); }
 
 HomeScene* HomeScene::create() {
     auto* layer = new (std::nothrow) HomeScene();

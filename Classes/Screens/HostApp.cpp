@@ -1,5 +1,8 @@
 #include "HostApp.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "AchieveManager.h"
 #include "DBManager.h"
 #include "GameRecord.h"
@@ -63,7 +66,9 @@ void sharePassLevelSuccess(int result) {
 void paySuccess(int productId) {
     const KnifePack* pack = PurchaseScene::packForProduct(productId);
     if (!pack) return;
-    DBManager::shareManager()->updateOtherLightningNum(GameRecord::shared()->getOtherLightning() + pack->knives);
+    // A pool already near the largest int (an edited database) is held there.
+    const long long sum = static_cast<long long>(GameRecord::shared()->getOtherLightning()) + pack->knives;
+    DBManager::shareManager()->updateOtherLightningNum(static_cast<int>(std::min<long long>(sum, INT_MAX)));
 }
 
 void registerNativeCallbacks() {

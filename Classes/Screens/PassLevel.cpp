@@ -1,5 +1,6 @@
 #include "PassLevel.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -289,6 +290,11 @@ bool PassLevel::screenShoot() {
 
     eng::UserDefault* settings = eng::UserDefault::getInstance();
     const int n = settings->getIntegerForKey(kIndexKey, 0);
+    // An edited "index" at the largest int cannot move on to the next number.
+    if (n == INT_MAX) {
+        eng::log("level-pass screenshot not written: \"index\" is at its largest, %d", n);
+        return false;
+    }
     const std::string name = formatted(kShotPattern, n);
     std::string previous;
     if (n != 0) {

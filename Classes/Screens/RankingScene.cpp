@@ -48,11 +48,7 @@ std::string word(const char* key) { return ChineseRead::getInstance()->ChineseWo
 
 }  // namespace
 
-eng::Scene* RankingScene::createScene() {
-    auto* scene = eng::Scene::create();
-    if (auto* layer = RankingScene::create()) scene->addChild(layer);
-    return scene;
-}
+eng::Scene* RankingScene::createScene() { return screen::sceneWith(create()); }
 
 RankingScene* RankingScene::create() {
     auto* layer = new (std::nothrow) RankingScene();
@@ -151,14 +147,7 @@ void RankingScene::ReceivedUpdateUI() {
     myInstallUUID = reply.installUUID;
     rankingRows = std::move(reply.rows);
 
-    auto* table = eng::TableView::create(this, panel->getContentSize());
-    table->setDirection(eng::ScrollView::Direction::VERTICAL);
-    table->setAnchorPoint(eng::Vec2(0, 0));
-    table->setPosition(0, 0);
-    table->setVerticalFillOrder(eng::TableView::VerticalFillOrder::TOP_DOWN);
-    table->setDelegate(this);
-    panel->addChild(table);
-    table->reloadData();
+    screen::addTable(panel, this, this);
 }
 
 void RankingScene::closeFun(eng::Ref*) {
@@ -186,11 +175,7 @@ ssize_t RankingScene::numberOfCellsInTableView(eng::TableView*) {
 }
 
 eng::TableViewCell* RankingScene::tableCellAtIndex(eng::TableView* table, ssize_t idx) {
-    eng::TableViewCell* cell = table->dequeueCell();
-    if (cell)
-        cell->removeAllChildren();
-    else
-        cell = eng::TableViewCell::create();
+    eng::TableViewCell* cell = screen::freshCell(table);
     if (idx == 0)
         fillOwnRow(cell);
     else

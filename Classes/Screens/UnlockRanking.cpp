@@ -12,13 +12,8 @@
 #include "base/Ref.h"
 #include "director/Director.h"
 #include "draw/Scale9Sprite.h"
-#include "scene/Scene.h"
 
-eng::Scene* UnlockRanking::createScene() {
-    auto* scene = eng::Scene::create();
-    if (auto* layer = UnlockRanking::create()) scene->addChild(layer);
-    return scene;
-}
+eng::Scene* UnlockRanking::createScene() { return screen::sceneWith(create()); }
 
 UnlockRanking* UnlockRanking::create() {
     auto* layer = new (std::nothrow) UnlockRanking();

@@ -85,6 +85,19 @@ TEST_F(HostAppTest, PaymentsAddTheirPackToTheBoughtPool) {
     }
 }
 
+TEST_F(HostAppTest, APaymentOnAPoolNearTheLargestIntIsHeldThere) {
+    const std::pair<int, int> cases[] = {
+        {2147483647 - 270, 2147483647}, {2147483647 - 100, 2147483647}, {2147483647, 2147483647}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        DBManager::shareManager()->updateOtherLightningNum(c.first);
+        fromAnotherThread(Java_org_torvane_app_TorvaneActivity_paySuccess, 1005);
+        step();
+        EXPECT_EQ(GameRecord::shared()->getOtherLightning(), c.second);
+        EXPECT_EQ(dbValue("select other_lightning from lightning"), std::to_string(c.second));
+    }
+}
+
 TEST_F(HostAppTest, TheStartUpSetsTheHandlers) {
     for (auto which : {NativeCallback::ShareSuccess, NativeCallback::SharePassLevelSuccess, NativeCallback::PaySuccess})
         setNativeCallbackHandler(which, nullptr);

@@ -135,6 +135,19 @@ TEST_F(LevelShareTest, APictureThatCannotBeWrittenSharesNothingAndKeepsTheIndex)
     EXPECT_EQ(shared, std::vector<int>{5});
 }
 
+TEST_F(LevelShareTest, AnIndexAtTheLargestIntSharesNothingAndStays) {
+    fakeHost();
+    settings()->setIntegerForKey(PassLevel::kIndexKey, 2147483647);
+    result(20);
+    tapShare();
+    EXPECT_TRUE(log->contains("level-pass screenshot not written: \"index\" is at its largest, 2147483647"));
+    EXPECT_EQ(index(), 2147483647);
+    EXPECT_FALSE(std::filesystem::exists(shot(2147483647)));
+    EXPECT_FALSE(log->contains("#####savetoFile:"));
+    step(2);
+    EXPECT_TRUE(shared.empty());
+}
+
 TEST_F(LevelShareTest, AMissingHostMethodIsLoggedAndThePictureStays) {
     result(20);
     tapShare();
