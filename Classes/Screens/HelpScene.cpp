@@ -86,13 +86,15 @@ void HelpScene::initScroll(int mode) {
 
 void HelpScene::menuNext(eng::Ref*) {
     Audio::getInstance()->playMenuCansel();
+    // A press during a slide changes nothing, also while the last page
+    // slides in: it is shown before the help can be left.
+    if (pageStrip && pageStrip->getNumberOfRunningActions() > 0) return;
     if (currentPage >= pageCount) {
         // The new battle reads level_boss_tag before it is cleared.
         eng::Director::getInstance()->replaceScene(MainScene::createScene());
         GameRecord::shared()->level_boss_tag = 0;
         return;
     }
-    if (pageStrip->getNumberOfRunningActions() > 0) return;
     ++currentPage;
     pageStrip->runAction(eng::MoveTo::create(
         0.5f, eng::Vec2(winSize.width / 2 - winSize.width * float(currentPage - 1), winSize.height / 2)));

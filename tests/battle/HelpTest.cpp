@@ -152,6 +152,42 @@ TEST_F(BattleTest, HelpSlidesPageByPageAndLeavesOnTheLast) {
     EXPECT_NE(dynamic_cast<MainScene*>(next->getChildren().at(0)), nullptr);
 }
 
+TEST_F(BattleTest, APressWhileTheLastPageSlidesInIsIgnoredLikeAnyOther) {
+    playLevel(2);
+    Size win = Director::getInstance()->getWinSize();
+    struct Case {
+        int mode;
+        int slides;  // presses that bring in the last page
+    };
+    for (Case c : {Case{12, 1}, Case{4, 2}}) {
+        SCOPED_TRACE(c.mode);
+        HelpScene* help = openHelp(scene, c.mode);
+        for (int i = 0; i < c.slides; ++i) {
+            if (i > 0) {
+                step(1, 0);
+                step(1, 0.5f);  // the slide before has ended
+            }
+            help->menuNext(nullptr);
+        }
+        ASSERT_EQ(help->getCurrentPage(), help->getPageCount());
+        step(1, 0);
+        step(1, 0.25f);
+        audio->calls.clear();
+        help->menuNext(nullptr);
+        EXPECT_EQ(played("menu_cansel.wav"), 1u);
+        EXPECT_EQ(Director::getInstance()->getNextScene(), nullptr) << "the last page is shown before the help leaves";
+        step(1, 0.3f);
+        EXPECT_EQ(help->getPageStrip()->getPosition(),
+                  Vec2(win.width / 2 - win.width * float(c.slides), win.height / 2));
+        help->menuNext(nullptr);
+        Scene* next = Director::getInstance()->getNextScene();
+        ASSERT_NE(next, nullptr);
+        EXPECT_NE(dynamic_cast<MainScene*>(next->getChildren().at(0)), nullptr);
+        step(1, 0);
+        scene = Director::getInstance()->getRunningScene();
+    }
+}
+
 TEST_F(BattleTest, SinglePageAndPagelessHelpLeaveAtTheFirstPress) {
     playLevel(2);
     for (int mode : {2, 101, 55}) {
