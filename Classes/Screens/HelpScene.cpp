@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "AssetNames.h"
 #include "Audio.h"
 #include "GameRecord.h"
 #include "MainScene.h"
@@ -34,9 +35,21 @@ std::vector<int> pagesOf(int mode) {
         case 6: return {11};
         case 12: return {12, 13};
         case 100: return {6};
-        case 101: return {0};  // the stacking tip's own picture
         default: return {};
     }
+}
+
+// The pictures of a mode, in strip order: its numbered pages, or the
+// stacking tip's own picture for mode 101.
+std::vector<std::string> picturesOf(int mode) {
+    if (mode == 101) return {res::help_helpTipPower};
+    std::vector<std::string> pictures;
+    for (int page : pagesOf(mode)) {
+        char name[32];
+        std::snprintf(name, sizeof name, res::help_helpTip.c_str(), page);
+        pictures.push_back(name);
+    }
+    return pictures;
 }
 
 }  // namespace
@@ -49,12 +62,7 @@ HelpScene* HelpScene::create() {
 bool HelpScene::init() {
     winSize = eng::Director::getInstance()->getWinSize();
     if (!eng::LayerColor::initWithColor(eng::Color4B(0, 0, 0, 255), winSize.width, winSize.height)) return false;
-    auto* background = eng::Sprite::create("public/background.png");
-    background->setPosition(winSize.width / 2, winSize.height / 2);
-    addChild(background);
-    eng::Sprite* title = screen::addTitleBar(this, "mainmenu/introduce.png");
-    screen::addNoticePanel(this, title->getContentSize().height);
-    screen::addOkButton(this, [this](eng::Ref* sender) { menuNext(sender); });
+    screen::addNoticeFrame(this, res::mainmenu_introduce, [this](eng::Ref* sender) { menuNext(sender); });
     return true;
 }
 
@@ -67,12 +75,10 @@ void HelpScene::initScroll(int mode) {
     pageStrip = eng::Layer::create();
     pageStrip->setPosition(winSize.width / 2, winSize.height / 2);
     addChild(pageStrip);
-    std::vector<int> pages = pagesOf(mode);
-    pageCount = int(pages.size());
-    for (std::size_t k = 0; k < pages.size(); ++k) {
-        char name[32];
-        std::snprintf(name, sizeof name, "help/helpTip%d.png", pages[k]);
-        auto* page = eng::Sprite::create(mode == 101 ? std::string("help/helpTipPower.png") : std::string(name));
+    const std::vector<std::string> pictures = picturesOf(mode);
+    pageCount = int(pictures.size());
+    for (std::size_t k = 0; k < pictures.size(); ++k) {
+        auto* page = eng::Sprite::create(pictures[k]);
         page->setPosition(winSize.width * float(k), 0);
         pageStrip->addChild(page);
     }
@@ -80,13 +86,15 @@ void HelpScene::initScroll(int mode) {
 
 void HelpScene::menuNext(eng::Ref*) {
     Audio::getInstance()->playMenuCansel();
+    // A press during a slide changes nothing, also while the last page
+    // slides in: it is shown before the help can be left.
+    if (pageStrip && pageStrip->getNumberOfRunningActions() > 0) return;
     if (currentPage >= pageCount) {
         // The new battle reads level_boss_tag before it is cleared.
         eng::Director::getInstance()->replaceScene(MainScene::createScene());
         GameRecord::shared()->level_boss_tag = 0;
         return;
     }
-    if (pageStrip->getNumberOfRunningActions() > 0) return;
     ++currentPage;
     pageStrip->runAction(eng::MoveTo::create(
         0.5f, eng::Vec2(winSize.width / 2 - winSize.width * float(currentPage - 1), winSize.height / 2)));

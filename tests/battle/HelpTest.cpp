@@ -3,6 +3,7 @@
 
 #include "BattleTestSupport.h"
 #include "HelpScene.h"
+#include "draw/Scale9Sprite.h"
 #include "scene/Menu.h"
 #include "scene/MenuItem.h"
 #include "scene/Scene.h"
@@ -25,7 +26,64 @@ std::string pageName(HelpScene* help, int k) {
     return page->getTexture()->getName();
 }
 
+std::string pictureOf(Node* node) {
+    Texture2D* texture = nullptr;
+    if (auto* sprite = dynamic_cast<Sprite*>(node)) texture = sprite->getTexture();
+    if (auto* slice = dynamic_cast<Scale9Sprite*>(node)) texture = slice->getTexture();
+    return texture ? texture->getName() : "<none>";
+}
+
 }  // namespace
+
+TEST_F(BattleTest, HelpFrameHasItsTitlePanelsAndNextButtonUnderThePages) {
+    HelpScene* help = openHelp(scene, 1);
+    const Size win = Director::getInstance()->getWinSize();
+    const auto& children = help->getChildren();
+    ASSERT_EQ(children.size(), 5u);
+    EXPECT_EQ(help->getColor(), Color3B(0, 0, 0));
+    EXPECT_EQ(help->getOpacity(), 255);
+
+    EXPECT_EQ(pictureOf(children.at(0)), "public/background.png");
+    EXPECT_EQ(children.at(0)->getPosition(), Vec2(win.width / 2, win.height / 2));
+
+    Node* bar = children.at(1);
+    EXPECT_EQ(pictureOf(bar), "public/title_bg.png");
+    EXPECT_EQ(bar->getPosition(), Vec2(win.width / 2, win.height - 120));
+    ASSERT_EQ(bar->getChildrenCount(), 1u);
+    EXPECT_EQ(pictureOf(bar->getChildren().at(0)), "mainmenu/introduce.png");
+    const Size barSize = bar->getContentSize();
+    EXPECT_EQ(bar->getChildren().at(0)->getPosition(), Vec2(barSize.width / 2, barSize.height / 2 - 20));
+
+    Node* panel = children.at(2);
+    EXPECT_EQ(pictureOf(panel), "public/publicbg2.png");
+    EXPECT_EQ(panel->getContentSize(), Size(1060, 1380));
+    EXPECT_EQ(panel->getPosition(), Vec2(win.width / 2, win.height - barSize.height - 690));
+    ASSERT_EQ(panel->getChildrenCount(), 1u);
+    Node* inner = panel->getChildren().at(0);
+    EXPECT_EQ(pictureOf(inner), "public/Notice_panel_5.png");
+    EXPECT_EQ(inner->getContentSize(), Size(1040, 1360));
+    EXPECT_EQ(inner->getPosition(), Vec2(530, 690));
+
+    auto* menu = dynamic_cast<Menu*>(children.at(3));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->getChildrenCount(), 1u);
+    auto* next = dynamic_cast<MenuItemImage*>(menu->getChildren().at(0));
+    ASSERT_NE(next, nullptr);
+    const Size button = next->getContentSize();
+    EXPECT_EQ(menu->getPosition(), Vec2(win.width / 2, button.height / 2 + 5));
+    EXPECT_EQ(pictureOf(next->getNormalImage()), "public/btngreenbg.png");
+    EXPECT_EQ(pictureOf(next->getSelectedImage()), "public/btngreenbg_p.png");
+    // On the button, after its own two pictures: the flag and the word.
+    const auto& onButton = next->getChildren();
+    ASSERT_EQ(onButton.size(), 4u);
+    EXPECT_EQ(pictureOf(onButton.at(2)), "hero/continue_flag.png");
+    EXPECT_EQ(onButton.at(2)->getPosition(), Vec2(240, button.height / 2));
+    EXPECT_EQ(pictureOf(onButton.at(3)), "public/ok.png");
+    EXPECT_EQ(onButton.at(3)->getPosition(), Vec2(button.width / 2 + 90, button.height / 2));
+
+    EXPECT_EQ(children.at(4), help->getPageStrip()) << "the pages are drawn over the frame";
+    EXPECT_EQ(help->getPageStrip()->getPosition(), Vec2(win.width / 2, win.height / 2));
+}
 
 TEST_F(BattleTest, HelpPagesPerMode) {
     struct Case {
@@ -92,6 +150,42 @@ TEST_F(BattleTest, HelpSlidesPageByPageAndLeavesOnTheLast) {
     Scene* next = Director::getInstance()->getNextScene();
     ASSERT_NE(next, nullptr);
     EXPECT_NE(dynamic_cast<MainScene*>(next->getChildren().at(0)), nullptr);
+}
+
+TEST_F(BattleTest, APressWhileTheLastPageSlidesInIsIgnoredLikeAnyOther) {
+    playLevel(2);
+    Size win = Director::getInstance()->getWinSize();
+    struct Case {
+        int mode;
+        int slides;  // presses that bring in the last page
+    };
+    for (Case c : {Case{12, 1}, Case{4, 2}}) {
+        SCOPED_TRACE(c.mode);
+        HelpScene* help = openHelp(scene, c.mode);
+        for (int i = 0; i < c.slides; ++i) {
+            if (i > 0) {
+                step(1, 0);
+                step(1, 0.5f);  // the slide before has ended
+            }
+            help->menuNext(nullptr);
+        }
+        ASSERT_EQ(help->getCurrentPage(), help->getPageCount());
+        step(1, 0);
+        step(1, 0.25f);
+        audio->calls.clear();
+        help->menuNext(nullptr);
+        EXPECT_EQ(played("menu_cansel.wav"), 1u);
+        EXPECT_EQ(Director::getInstance()->getNextScene(), nullptr) << "the last page is shown before the help leaves";
+        step(1, 0.3f);
+        EXPECT_EQ(help->getPageStrip()->getPosition(),
+                  Vec2(win.width / 2 - win.width * float(c.slides), win.height / 2));
+        help->menuNext(nullptr);
+        Scene* next = Director::getInstance()->getNextScene();
+        ASSERT_NE(next, nullptr);
+        EXPECT_NE(dynamic_cast<MainScene*>(next->getChildren().at(0)), nullptr);
+        step(1, 0);
+        scene = Director::getInstance()->getRunningScene();
+    }
 }
 
 TEST_F(BattleTest, SinglePageAndPagelessHelpLeaveAtTheFirstPress) {
