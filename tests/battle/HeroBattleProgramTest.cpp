@@ -6,9 +6,12 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "GameTestSupport.h"
+#include "LogOrder.h"
 #include "RunProgram.h"
+#include "ScreenshotPixel.h"
 #include "TempDir.h"
 #include "Tools.h"
 
@@ -36,13 +39,16 @@ void seatHero(const std::string& dir, int heroId, const std::string& more = "") 
              " where hero_uid = " + std::to_string(heroId));
 }
 
+// Runs the program on `dir` with the touch script, the log in `log`;
+// `more` holds further arguments (screenshots).
 test::ProgramRun run(const test::TempDir& tmp, const std::string& dir, const std::string& script,
-                     const std::string& log) {
+                     const std::string& log, const std::vector<std::string>& more = {}) {
     const std::string scriptFile = tmp.path() + "script.txt";
     std::ofstream(scriptFile) << script;
-    return test::runProgram({"--headless", "--data-dir", dir, "--frames", "1500", "--log", log, "--touch-script",
-                             scriptFile},
-                            tmp.path() + "out.txt");
+    std::vector<std::string> args{"--headless", "--data-dir", dir, "--frames", "1500", "--log", log,
+                                  "--touch-script", scriptFile};
+    args.insert(args.end(), more.begin(), more.end());
+    return test::runProgram(args, tmp.path() + "out.txt");
 }
 
 // Screen points of the hero bar: the portrait of seat 1 stands on its
@@ -85,8 +91,6 @@ TEST(HeroBattleProgram, ASkillFromThePopupSpendsAKnifeStartsTheCoolDownAndChange
 }
 
 TEST(HeroBattleProgram, AHeroInSeatOneGainsAGradeFromAFishGroup) {
-    GTEST_SKIP() << "waits for the touch input and the move resolver of the battle (a tap on a fish group "
-                    "sends its experience to seat 1); the growth itself is tested in HeroGrowthTest";
     test::TempDir tmp;
     // Column 2 holds fish (3) in every row; with the bottom row's fish of
     // 10 on either side the group of (2, 0) gives 3 x 10 + 6 x 1 = 36.
@@ -95,28 +99,58 @@ TEST(HeroBattleProgram, AHeroInSeatOneGainsAGradeFromAFishGroup) {
     seatHero(dir, 2, ", hero_now_grade = 1, hero_now_experience = 20");
     const std::string db = dir + "/KELVData.db";
     const std::string log = tmp.path() + "log.txt";
-    // Cell (2, 0) is centred at (20 + 130 x 2 + 65, 1920 - 1220 - 65).
-    const std::string script = test::tapLines(200, 345, 635) + "400 key back\n";
-    test::ProgramRun result = run(tmp, dir, script, log);
+    // Cell (2, 0) is centred at (85 + 130 x 2, 635). The grade gained opens
+    // the level-up page once the tiles above have fallen (some 30 frames
+    // after the tap); its close button at the foot of the page (y 85)
+    // builds the battle anew, where the back key saves and stops.
+    const std::string pageShot = tmp.path() + "page.png", battleShot = tmp.path() + "battle.png";
+    const std::string script = test::tapLines(200, 345, 635) + test::tapLines(300, 540, 85) + "380 key back\n";
+    test::ProgramRun result =
+        run(tmp, dir, script, log, {"--screenshot", "290:" + pageShot, "--screenshot", "370:" + battleShot});
+    const std::string text = test::readFile(log);
     ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_TRUE(test::inOrder(text, {"MainScene::onStart", "script line 1,", "script line 3,", "script line 5,",
+                                     "stopped after 381 frames"}))
+        << text;
+    // The level-up page's brown title bar before its close; the battle's
+    // purple level badge after it.
+    test::Pixel page = test::pixelAt(pageShot, 110, 1820);
+    EXPECT_GT(page.r, page.b + 40) << page.r << "," << page.g << "," << page.b;
+    test::Pixel badge = test::pixelAt(battleShot, 110, 1820);
+    EXPECT_GT(badge.b, badge.g + 40) << badge.r << "," << badge.g << "," << badge.b;
     // 20 + 36 passes grade 1's 30 with 26 over (grade 2 needs 45).
     EXPECT_EQ(gametest::queryOne(db, "select hero_now_grade from game_heros where hero_uid = 2"), "2");
     EXPECT_EQ(gametest::queryOne(db, "select hero_now_experience from game_heros where hero_uid = 2"), "26");
+    EXPECT_EQ(gametest::queryOne(db, "select achieve_completion from achievement where achieve_uid = 1"), "1")
+        << "the level-up page grants the first grade achievement";
+    EXPECT_EQ(gametest::queryOne(db, "select now_level_turn from user_info"), "19") << "the tap used a turn";
+    EXPECT_EQ(gametest::queryOne(db, "select now_level_score from user_info"), "30") << "fish do the boss no harm";
 }
 
 TEST(HeroBattleProgram, ATapOnThreeBoxesGrantsAHeroTheDatabaseThenHolds) {
-    GTEST_SKIP() << "waits for the touch input and the box moves of the battle (a tap on three boxes opens "
-                    "one); the opening itself is tested in BoxRewardTest";
     test::TempDir tmp;
-    // Three tier-1 boxes side by side on the bottom row; no hero is owned,
-    // so every weapon draw is refused and a hero band decides.
+    // Three tier-1 boxes side by side on the bottom row, columns 1 to 3; no
+    // hero is owned, so every weapon draw is refused and a hero band decides.
     const std::string dir =
         preparedDataDir(tmp, "update cards_matrix set card_type = 7 where card_uid in (2, 3, 4)");
     const std::string db = dir + "/KELVData.db";
     const std::string log = tmp.path() + "log.txt";
+    // The tap on the middle box, cell (2, 0); the reveal ends on the won
+    // hero's seat choice, over which the back key saves and stops.
     const std::string script = test::tapLines(200, 345, 635) + "300 key back\n";
     test::ProgramRun result = run(tmp, dir, script, log);
+    const std::string text = test::readFile(log);
     ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_TRUE(test::inOrder(text, {"MainScene::onStart", "script line 1,", "box of tier 7 opened at cell (2, 0)",
+                                     "get hero ", "detail:", "script line 3,", "stopped after 301 frames"}))
+        << text;
     EXPECT_EQ(gametest::queryOne(db, "select count(*) from game_heros where hero_is_had = 1"), "1");
-    EXPECT_NE(test::readFile(log).find("get hero "), std::string::npos);
+    const std::string won = gametest::queryOne(db, "select hero_uid from game_heros where hero_is_had = 1");
+    EXPECT_NE(text.find("detail:" + won + ",2"), std::string::npos) << "the seat choice of hero " << won << "\n"
+                                                                     << text;
+    EXPECT_EQ(gametest::queryOne(db, "select group_concat(card_type, ',') from (select card_type from cards_matrix "
+                                     "where card_row = 0 and card_column between 1 and 3 order by card_column)"),
+              "2,3,4")
+        << "the boxes are gone and their columns have fallen";
+    EXPECT_EQ(gametest::queryOne(db, "select now_level_turn from user_info"), "19") << "the box move used a turn";
 }
