@@ -54,8 +54,12 @@ std::vector<ParticleDef> particleDefs() {
     return {
         {"animation/explosion1.plist", 800, 0.6f, 0.2f, 400, 150, 90, 180, 0, -300, 40, 15, 8,
          {1, 0.8f, 0.3f, 1}, {1, 0.2f, 0, 0}, 0.2f, 200, 10, 10, kSpark},
-        {"animation/explosion2.plist", 900, 0.5f, 0.15f, 450, 150, 90, 180, 0, -200, 48, 16, 6,
-         {1, 0.9f, 0.5f, 1}, {0.9f, 0.3f, 0.05f, 0}, 0.25f, 260, 20, 20, kSpark},
+        // The tile explosion (bomb chains, knife impacts, skills): a short
+        // burst of some 90 fast sparks. A board of bombs lights it on every
+        // tile at once, so its sparks stay few and small enough for the
+        // software renderer to draw such a frame in time.
+        {"animation/explosion2.plist", 600, 0.5f, 0.15f, 480, 160, 90, 180, 0, -200, 28, 10, 4,
+         {1, 0.9f, 0.5f, 1}, {0.9f, 0.3f, 0.05f, 0}, 0.15f, 120, 16, 16, kSpark},
         {"animation/smoke1.plist", 80, 1.0f, 0.3f, 60, 20, 90, 30, 0, 40, 60, 20, 120,
          {0.7f, 0.7f, 0.7f, 0.7f}, {0.5f, 0.5f, 0.5f, 0}, 0.5f, 60, 15, 15, kSmoke},
         {"animation/smoke2.plist", 100, 0.9f, 0.3f, 80, 25, 90, 40, 0, 50, 70, 20, 140,
