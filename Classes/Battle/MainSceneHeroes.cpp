@@ -590,6 +590,9 @@ void MainScene::turnCheck() {
         removeSwordsInFlight();
         stopPrompt();
         turnClear = true;
+        // Until the new board is dealt the record still holds the one just
+        // lost: a save or a leave during the clear must not resume it.
+        record->setReadCardsMatrixFlag(0);
     } else {
         topMenu->setT_level_require_turn("0");
         topMenu->lastRefresh();

@@ -411,6 +411,39 @@ TEST_F(BossTest, AHeroPortraitThroughTheKillOpensNothing) {
     }
 }
 
+TEST_F(BossTest, ABoardLostOnTurnsIsNeverResumed) {
+    // The record holds a board with a box; the last turn is lost.
+    auto rows = checkerboard();
+    put(rows, 0, 0, '7');
+    layBoard(battle, rows);
+    battle->WriteCardMatrix();
+    GameRecord::shared()->setReadCardsMatrixFlag(1);
+    const auto lost = boardTypes(battle);
+    battle->topMenu->setT_level_require_turn("1");
+    battle->turnCheck();
+    ASSERT_TRUE(battle->turnClear);
+    // A save during the clear stores no board to resume.
+    input()->dispatchKeyReleased(KeyCode::KEY_BACK);
+    EXPECT_EQ(value("select read_cards_matrix from user_info"), "0");
+    // Left during the clear (through the page of a box it opened, say): the
+    // next battle deals a new board, and its box cannot be opened again.
+    battle->removeFromParent();
+    step(1, 0);
+    EXPECT_EQ(GameRecord::shared()->getReadCardsMatrixFlag(), 0);
+    battle = openBattle();
+    step(1, 0);
+    EXPECT_NE(boardTypes(battle), lost);
+    EXPECT_EQ(GameRecord::shared()->getReadCardsMatrixFlag(), 1);
+
+    // A clear run to its end keeps the new board as any other.
+    battle->topMenu->setT_level_require_turn("1");
+    battle->turnCheck();
+    ASSERT_TRUE(battle->turnClear);
+    for (int i = 0; i < 400 && battle->turnClear; ++i) step();
+    EXPECT_FALSE(battle->turnClear);
+    EXPECT_EQ(GameRecord::shared()->getReadCardsMatrixFlag(), 1);
+}
+
 TEST_F(BossTest, KeyReleaseDuringTheWinKeepsIt) {
     Sql(dbPath()).exec("update game_heros set remain_skill_cooling = 3 where hero_uid = 2");
     kill();
