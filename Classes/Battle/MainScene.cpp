@@ -65,7 +65,10 @@ MainScene::~MainScene() {
     }
     overlay::unregister(touchListener);
     eng::safeRelease(noTouchLightningLayer);
-    if (!isWin) {
+    if (turnClear) {
+        // Left while a lost board was cleared: the next battle deals a new one.
+        eng::log("********** battle left during a turn-loss clear: a new board is dealt next time **********");
+    } else if (!isWin) {
         eng::log("********** battle left unwon: its board is resumed next time **********");
         GameRecord::shared()->setReadCardsMatrixFlag(1);
     }

@@ -537,6 +537,7 @@ void MainScene::turnClearMatrixOneByOne() {
     // The record must not keep the board just lost: leaving, a save or a
     // later copy of it would bring that board (and its boxes) back.
     WriteCardMatrix();
+    GameRecord::shared()->setReadCardsMatrixFlag(1);
     startPrompt();
     if (noTouchTurnLayer) {
         noTouchTurnLayer->removeFromParentAndCleanup(true);

@@ -351,6 +351,8 @@ void MainScene::skillTimeLabel() {
 }
 
 void MainScene::clickHero(eng::Ref* sender) {
+    // A portrait pressed through the boss's death: the board is being cleared.
+    if (isWin) return;
     Audio::getInstance()->playMenuTap();
     auto* portrait = static_cast<eng::Node*>(sender);
     const float offset =
@@ -399,6 +401,12 @@ void MainScene::popMenu(int heroId, int code) {
         if (eng::Node* overlay = getChildByTag(kHeroPopOverlayTag)) overlay->removeFromParentAndCleanup(true);
         eng::safeRelease(noTouchLightningLayer);
     };
+    // A pop-up left open through the boss's death only closes: no skill on
+    // the board being cleared, no page in place of the win.
+    if (isWin) {
+        closePopup();
+        return;
+    }
     switch (code) {
     case POP_USE_SKILL: {
         const int seat = findSeat([heroId](int id, int) { return id == heroId; }).second;
@@ -582,6 +590,9 @@ void MainScene::turnCheck() {
         removeSwordsInFlight();
         stopPrompt();
         turnClear = true;
+        // Until the new board is dealt the record still holds the one just
+        // lost: a save or a leave during the clear must not resume it.
+        record->setReadCardsMatrixFlag(0);
     } else {
         topMenu->setT_level_require_turn("0");
         topMenu->lastRefresh();

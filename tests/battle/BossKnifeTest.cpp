@@ -377,6 +377,73 @@ TEST_F(BossTest, ABottomBarButtonHeldThroughTheKillLeadsNowhere) {
     EXPECT_EQ(Director::getInstance()->getNextScene(), nullptr);
 }
 
+TEST_F(BossTest, AHeroPortraitThroughTheKillOpensNothing) {
+    setSeats({{3, 1}});
+    setHero(3, "remain_skill_cooling = 0");
+    reopen(2);
+    setKnives(5, 0);
+    // A press on the portrait held through the kill opens no pop-up.
+    MenuItemImage* portrait = portraitOf(battle, 3);
+    ASSERT_NE(portrait, nullptr);
+    const Size s = portrait->getContentSize();
+    const Vec2 at = portrait->convertToWorldSpace(Vec2(s.width / 2, s.height / 2));
+    input()->dispatchTouchBegan(at);
+    kill();
+    input()->dispatchTouchEnded(at);
+    EXPECT_EQ(battle->getChildByTag(MainScene::kHeroPopMenuTag), nullptr);
+
+    // A pop-up left open through the kill only closes: no page takes the
+    // place of the win, no skill is paid for or played on the board.
+    for (int code : {MainScene::POP_DETAILS, MainScene::POP_HERO_LIST, MainScene::POP_USE_SKILL}) {
+        SCOPED_TRACE(code);
+        reopen(2);
+        portraitOf(battle, 3)->activate();
+        ASSERT_NE(battle->getChildByTag(MainScene::kHeroPopMenuTag), nullptr);
+        kill();
+        const auto board = boardTypes(battle);
+        battle->popMenu(3, code);
+        EXPECT_EQ(Director::getInstance()->getNextScene(), nullptr);
+        EXPECT_EQ(battle->getChildByTag(MainScene::kHeroPopMenuTag), nullptr);
+        EXPECT_EQ(battle->getChildByTag(MainScene::kHeroPopOverlayTag), nullptr);
+        EXPECT_EQ(knifeCounts(dbPath()), "5,0");
+        EXPECT_EQ(heroValue(3, "remain_skill_cooling"), "0");
+        EXPECT_EQ(boardTypes(battle), board);
+    }
+}
+
+TEST_F(BossTest, ABoardLostOnTurnsIsNeverResumed) {
+    // The record holds a board with a box; the last turn is lost.
+    auto rows = checkerboard();
+    put(rows, 0, 0, '7');
+    layBoard(battle, rows);
+    battle->WriteCardMatrix();
+    GameRecord::shared()->setReadCardsMatrixFlag(1);
+    const auto lost = boardTypes(battle);
+    battle->topMenu->setT_level_require_turn("1");
+    battle->turnCheck();
+    ASSERT_TRUE(battle->turnClear);
+    // A save during the clear stores no board to resume.
+    input()->dispatchKeyReleased(KeyCode::KEY_BACK);
+    EXPECT_EQ(value("select read_cards_matrix from user_info"), "0");
+    // Left during the clear (through the page of a box it opened, say): the
+    // next battle deals a new board, and its box cannot be opened again.
+    battle->removeFromParent();
+    step(1, 0);
+    EXPECT_EQ(GameRecord::shared()->getReadCardsMatrixFlag(), 0);
+    battle = openBattle();
+    step(1, 0);
+    EXPECT_NE(boardTypes(battle), lost);
+    EXPECT_EQ(GameRecord::shared()->getReadCardsMatrixFlag(), 1);
+
+    // A clear run to its end keeps the new board as any other.
+    battle->topMenu->setT_level_require_turn("1");
+    battle->turnCheck();
+    ASSERT_TRUE(battle->turnClear);
+    for (int i = 0; i < 400 && battle->turnClear; ++i) step();
+    EXPECT_FALSE(battle->turnClear);
+    EXPECT_EQ(GameRecord::shared()->getReadCardsMatrixFlag(), 1);
+}
+
 TEST_F(BossTest, KeyReleaseDuringTheWinKeepsIt) {
     Sql(dbPath()).exec("update game_heros set remain_skill_cooling = 3 where hero_uid = 2");
     kill();
