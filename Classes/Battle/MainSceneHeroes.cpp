@@ -351,6 +351,8 @@ void MainScene::skillTimeLabel() {
 }
 
 void MainScene::clickHero(eng::Ref* sender) {
+    // A tap that began before the boss died: the board is being cleared.
+    if (isWin) return;
     Audio::getInstance()->playMenuTap();
     auto* portrait = static_cast<eng::Node*>(sender);
     const float offset =
@@ -399,6 +401,12 @@ void MainScene::popMenu(int heroId, int code) {
         if (eng::Node* overlay = getChildByTag(kHeroPopOverlayTag)) overlay->removeFromParentAndCleanup(true);
         eng::safeRelease(noTouchLightningLayer);
     };
+    // A pop-up left open through the boss's death only closes: no skill on
+    // the board being cleared, no page in place of the win.
+    if (isWin) {
+        closePopup();
+        return;
+    }
     switch (code) {
     case POP_USE_SKILL: {
         const int seat = findSeat([heroId](int id, int) { return id == heroId; }).second;

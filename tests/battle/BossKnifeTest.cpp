@@ -377,6 +377,36 @@ TEST_F(BossTest, ABottomBarButtonHeldThroughTheKillLeadsNowhere) {
     EXPECT_EQ(Director::getInstance()->getNextScene(), nullptr);
 }
 
+TEST_F(BossTest, AHeroPopupLeftOpenThroughTheKillOnlyCloses) {
+    setHero(12, "remain_skill_cooling = 0, skill_comsume = 1");
+    setSeats({{12, 1}});
+    reopen(2);
+    setKnives(5, 0);
+    MenuItemImage* portrait = portraitOf(battle, 12);
+    ASSERT_NE(portrait, nullptr);
+    portrait->activate();
+    ASSERT_NE(battle->heroPopMenu, nullptr);
+    auto* use = static_cast<MenuItem*>(battle->heroPopMenu->getChildren().at(0));
+    kill();
+    const auto board = boardTypes(battle);
+    use->activate();
+    EXPECT_EQ(knifeCounts(dbPath()), "5,0") << "nothing spent";
+    EXPECT_EQ(heroValue(12, "remain_skill_cooling"), "0") << "no cool-down started";
+    EXPECT_TRUE(battle->allCardList.empty()) << "no shuffle";
+    EXPECT_EQ(boardTypes(battle), board);
+    EXPECT_EQ(battle->getChildByTag(MainScene::kHeroPopMenuTag), nullptr);
+    EXPECT_EQ(battle->getChildByTag(MainScene::kHeroPopOverlayTag), nullptr);
+
+    // A portrait tap that ends after the kill opens no pop-up, and the
+    // pop-up's pages do not take the place of the win.
+    portrait->activate();
+    EXPECT_EQ(battle->getChildByTag(MainScene::kHeroPopMenuTag), nullptr);
+    EXPECT_EQ(battle->getChildByTag(MainScene::kHeroPopOverlayTag), nullptr);
+    battle->popMenu(12, MainScene::POP_DETAILS);
+    battle->popMenu(12, MainScene::POP_HERO_LIST);
+    EXPECT_EQ(Director::getInstance()->getNextScene(), nullptr);
+}
+
 TEST_F(BossTest, KeyReleaseDuringTheWinKeepsIt) {
     Sql(dbPath()).exec("update game_heros set remain_skill_cooling = 3 where hero_uid = 2");
     kill();
