@@ -759,9 +759,11 @@ void MainScene::refreshHeroGrade(int experience, int seat) {
     const int current = number(cell(*row, COL_EXPERIENCE));
     DBManager* db = DBManager::shareManager();
     WriteBatch batch;
-    if (current + experience < need) {
-        bar->runAction(eng::ProgressFromTo::create(1.0f, shown, shown + float(experience * 100 / need)));
-        db->updateExperience(current + experience, heroId);
+    // In long long: a group of big tiles brings up to the largest int.
+    const long long total = (long long)current + experience;
+    if (total < need) {
+        bar->runAction(eng::ProgressFromTo::create(1.0f, shown, shown + float((long long)experience * 100 / need)));
+        db->updateExperience(int(total), heroId);
         db->getHeros();
         return;
     }
@@ -772,20 +774,20 @@ void MainScene::refreshHeroGrade(int experience, int seat) {
     }
     if (grade > kTopGrade) return;
     Audio::getInstance()->playHeroLvUpReady();
-    int left = current + experience - need;
+    long long left = total - need;
     for (int g = grade + 1; g <= kTopGrade; ++g) {
         const int needG = neededExperience(heroId, g);
         if (needG <= 0) {
             bar->setPercentage(100);
             return;
         }
-        const int previous = left;
+        const long long previous = left;
         left -= needG;
-        eng::log("#######moreExperience = %d &&&&&&&&&", left);
+        eng::log("#######moreExperience = %d &&&&&&&&&", toInt(left));
         if (left >= 0 && g < kTopGrade) continue;
         // The grade reached: below its need, or grade 19 with its bar full.
         const bool top = left >= 0;
-        db->updateExperience(top ? needG : previous, heroId);
+        db->updateExperience(top ? needG : int(previous), heroId);
         db->updateGrade(g, heroId);
         bar->setPercentage(top ? 100.0f : float(previous * 100 / needG));
         // The next move compares with the need of the new grade.
