@@ -758,13 +758,19 @@ void MainScene::refreshHeroGrade(int experience, int seat) {
     const float shown = bar->getPercentage();
     const int current = number(cell(*row, COL_EXPERIENCE));
     DBManager* db = DBManager::shareManager();
+    // The scene's rows follow the record: a rebuilt bar (after a skill or a
+    // knife) reads them.
+    auto reload = [this, db] {
+        db->getHeros();
+        herosInfo = GameRecord::shared()->allHeros;
+    };
     WriteBatch batch;
     // In long long: a group of big tiles brings up to the largest int.
     const long long total = (long long)current + experience;
     if (total < need) {
         bar->runAction(eng::ProgressFromTo::create(1.0f, shown, shown + float((long long)experience * 100 / need)));
         db->updateExperience(int(total), heroId);
-        db->getHeros();
+        reload();
         return;
     }
     const int grade = number(cell(*row, COL_GRADE));
@@ -792,7 +798,7 @@ void MainScene::refreshHeroGrade(int experience, int seat) {
         bar->setPercentage(top ? 100.0f : float(previous * 100 / needG));
         // The next move compares with the need of the new grade.
         bar->setTag(needG);
-        db->getHeros();
+        reload();
         levelUpHeroId = heroId;
         levelUpOldGrade = grade;
         levelUpNewGrade = g;

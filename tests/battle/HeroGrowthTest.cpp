@@ -142,3 +142,16 @@ TEST_F(BattleTest, WithoutANeedNothingGrows) {
         battle->removeFromParent();
     }
 }
+
+TEST_F(BattleTest, ABarRebuiltAfterAMoveShowsTheExperienceItGave) {
+    // A skill use or a knife rebuilds the bar from the scene's hero rows:
+    // they must hold what the move stored (25 of 30), not what it found.
+    MainScene* battle = openBattleWithHeroes({{2, 1}}, {{2, "hero_now_grade = 1, hero_now_experience = 10"}});
+    battle->refreshHeroGrade(15, 1);
+    advance(1.1f);
+    EXPECT_FLOAT_EQ(battle->expProgressList[0]->getPercentage(), 33 + 50);
+    battle->heroMenu->removeFromParent();
+    battle->initHero();
+    EXPECT_FLOAT_EQ(battle->expProgressList[0]->getPercentage(), 25 * 100 / 30);
+    EXPECT_EQ(battle->herosInfo[1][13], "25");
+}
