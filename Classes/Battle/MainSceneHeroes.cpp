@@ -766,9 +766,10 @@ void MainScene::refreshHeroGrade(int experience, int seat) {
     };
     WriteBatch batch;
     // In long long: a group of big tiles brings up to the largest int.
-    const long long total = (long long)current + experience;
+    const long long total = static_cast<long long>(current) + experience;
     if (total < need) {
-        bar->runAction(eng::ProgressFromTo::create(1.0f, shown, shown + float((long long)experience * 100 / need)));
+        const float gained = float(static_cast<long long>(experience) * 100 / need);
+        bar->runAction(eng::ProgressFromTo::create(1.0f, shown, shown + gained));
         db->updateExperience(int(total), heroId);
         reload();
         return;
