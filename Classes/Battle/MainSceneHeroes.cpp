@@ -761,11 +761,20 @@ void MainScene::refreshHeroGrade(int experience, int seat) {
     const float shown = bar->getPercentage();
     const int current = number(cell(*row, COL_EXPERIENCE));
     DBManager* db = DBManager::shareManager();
-    WriteBatch batch;
-    if (current + experience < need) {
-        bar->runAction(eng::ProgressFromTo::create(1.0f, shown, shown + float(experience * 100 / need)));
-        db->updateExperience(current + experience, heroId);
+    // The scene's rows follow the record: a rebuilt bar (after a skill or a
+    // knife) reads them.
+    auto reload = [this, db] {
         db->getHeros();
+        herosInfo = GameRecord::shared()->allHeros;
+    };
+    WriteBatch batch;
+    // In long long: a group of big tiles brings up to the largest int.
+    const long long total = static_cast<long long>(current) + experience;
+    if (total < need) {
+        const float gained = float(static_cast<long long>(experience) * 100 / need);
+        bar->runAction(eng::ProgressFromTo::create(1.0f, shown, shown + gained));
+        db->updateExperience(int(total), heroId);
+        reload();
         return;
     }
     const int grade = number(cell(*row, COL_GRADE));
@@ -775,25 +784,25 @@ void MainScene::refreshHeroGrade(int experience, int seat) {
     }
     if (grade > kTopGrade) return;
     Audio::getInstance()->playHeroLvUpReady();
-    int left = current + experience - need;
+    long long left = total - need;
     for (int g = grade + 1; g <= kTopGrade; ++g) {
         const int needG = neededExperience(heroId, g);
         if (needG <= 0) {
             bar->setPercentage(100);
             return;
         }
-        const int previous = left;
+        const long long previous = left;
         left -= needG;
-        eng::log("#######moreExperience = %d &&&&&&&&&", left);
+        eng::log("#######moreExperience = %d &&&&&&&&&", toInt(left));
         if (left >= 0 && g < kTopGrade) continue;
         // The grade reached: below its need, or grade 19 with its bar full.
         const bool top = left >= 0;
-        db->updateExperience(top ? needG : previous, heroId);
+        db->updateExperience(top ? needG : int(previous), heroId);
         db->updateGrade(g, heroId);
         bar->setPercentage(top ? 100.0f : float(previous * 100 / needG));
         // The next move compares with the need of the new grade.
         bar->setTag(needG);
-        db->getHeros();
+        reload();
         levelUpHeroId = heroId;
         levelUpOldGrade = grade;
         levelUpNewGrade = g;

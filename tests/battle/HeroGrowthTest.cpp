@@ -1,6 +1,7 @@
 // One move of the skill cool-downs and the experience and grades a move
 // gives, on the shipped experience curve of hero 2 (grade 1 needs 30, then
 // 45, 60, 85, 120, ..., grade 18 needs 11650 and grade 19 16550).
+#include <climits>
 #include <string>
 
 #include "BattleTestSupport.h"
@@ -82,9 +83,10 @@ TEST_F(BattleTest, GrowthTable) {
         {18, 650, 11000 + 16550 + 100, 19, 16550, 100, 100, 19, 16550},       // the cap: the bar full
         {18, 0, 11650 + 100, 19, 100, 0, 0, 19, 16550},                        // one grade up to 19
         {19, 16000, 1000, 19, 16000, -1, 100, 0, 16550},                       // at 19 nothing is stored
+        {1, 10, INT_MAX, 19, 16550, 100, 100, 19, 16550},                      // the largest group: no wrap
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.grade * 100000 + c.experience);
+        SCOPED_TRACE(::testing::Message() << "grade " << c.grade << " + " << c.experience);
         MainScene* battle = openBattleWithHeroes(
             {{2, 1}}, {{2, "hero_now_grade = " + std::to_string(c.grade) +
                                ", hero_now_experience = " + std::to_string(c.current)}});
@@ -139,4 +141,17 @@ TEST_F(BattleTest, WithoutANeedNothingGrows) {
         EXPECT_FALSE(battle->isHeroLevelUp);
         battle->removeFromParent();
     }
+}
+
+TEST_F(BattleTest, ABarRebuiltAfterAMoveShowsTheExperienceItGave) {
+    // A skill use or a knife rebuilds the bar from the scene's hero rows:
+    // they must hold what the move stored (25 of 30), not what it found.
+    MainScene* battle = openBattleWithHeroes({{2, 1}}, {{2, "hero_now_grade = 1, hero_now_experience = 10"}});
+    battle->refreshHeroGrade(15, 1);
+    advance(1.1f);
+    EXPECT_FLOAT_EQ(battle->expProgressList[0]->getPercentage(), 33 + 50);
+    battle->heroMenu->removeFromParent();
+    battle->initHero();
+    EXPECT_FLOAT_EQ(battle->expProgressList[0]->getPercentage(), 25 * 100 / 30);
+    EXPECT_EQ(battle->herosInfo[1][13], "25");
 }
