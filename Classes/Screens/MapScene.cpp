@@ -98,9 +98,11 @@ void MapScene::restoreOffset() {
     } else {
         offset = 0;  // the last rows
     }
-    const float lowest = tableView->minContainerOffset().y;
-    offset = std::max(lowest, std::min(offset, 0.0f));
-    tableView->setContentOffset(eng::Vec2(0, offset), false);
+    tableView->setContentOffset(eng::Vec2(0, withinContent(offset)), false);
+}
+
+float MapScene::withinContent(float offset) const {
+    return std::max(tableView->minContainerOffset().y, std::min(offset, 0.0f));
 }
 
 void MapScene::closeFun(eng::Ref*) {
@@ -214,18 +216,25 @@ void MapScene::tableCellTouched(eng::TableView* table, eng::TableViewCell* cell)
     GameRecord* record = GameRecord::shared();
     if (completionOf(idx) == 0) {
         eng::log("new level");
-        record->setMapOffset(table->getContentOffset().y);
+        storeOffset(table);
         openDialog(Tools::a2u((std::string(gbk::DI) + decimal(level) + gbk::GUAN_WEIJIESUO).c_str()), "",
                    DIALOG_MAP_NOTICE);
     } else if (record->getSelectLevel() == level) {
         openDialog(Tools::a2u(gbk::XIANZAIZAIZHELI), "", DIALOG_MAP_NOTICE);
     } else {
         eng::log("old level");
-        record->setMapOffset(table->getContentOffset().y);
+        storeOffset(table);
         openDialog(
             Tools::a2u((std::string(gbk::QUEDINGYAOJINRUDI) + decimal(level) + gbk::GUANMA_CIZHUANCHONGZHI).c_str()),
             decimal(level), DIALOG_ENTER_LEVEL);
     }
+}
+
+// The table's offset, kept within the content: a tap while the view springs
+// back from past an end stores the rows it settles on. Past the last rows
+// the offset is above 0, which would read as "nothing stored".
+void MapScene::storeOffset(eng::TableView* table) const {
+    GameRecord::shared()->setMapOffset(withinContent(table->getContentOffset().y));
 }
 
 void MapScene::openDialog(const std::string& text1, const std::string& text2, int kind) {

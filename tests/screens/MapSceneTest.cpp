@@ -208,6 +208,31 @@ TEST_F(MapSceneTest, StoredOffsetBringsBackTheSameRowsAndCloseForgetsIt) {
     EXPECT_EQ(record()->getMapOffset(), 1.0f);
 }
 
+TEST_F(MapSceneTest, ATapWhileTheLastRowsSpringBackKeepsTheRowsTheViewSettlesOn) {
+    record()->setSelectLevel(30);
+    MapScene* map = openMap();
+    ASSERT_NE(map, nullptr);
+    eng::TableView* table = map->getTableView();
+    table->setContentOffset(eng::Vec2(0, 0));  // the last rows
+    // Pull the last rows up past the end and let go: the view springs back.
+    const eng::Vec2 at = rowCentre(table, 50);
+    input()->dispatchTouchBegan(at);
+    input()->dispatchTouchMoved(at + eng::Vec2(0, 100));
+    input()->dispatchTouchMoved(at + eng::Vec2(0, 200));
+    input()->dispatchTouchEnded(at + eng::Vec2(0, 200));
+    step();
+    ASSERT_GT(table->getContentOffset().y, 0) << "still past the end";
+    // A tap on a locked row before it has settled.
+    const eng::Vec2 row = table->cellAtIndex(50)->convertToWorldSpace(eng::Vec2(530, 90));
+    tap(row);
+    ASSERT_NE(next<DialogScene>(), nullptr);
+    EXPECT_EQ(record()->getMapOffset(), 0) << "the offset the view settles on";
+
+    map = openMap();  // what the notice's close button opens
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(offset(map), 0) << "the last rows again, not the selected level's";
+}
+
 TEST_F(MapSceneTest, HighlightGrowsTheRowAndARecycledRowStartsAtFullSize) {
     MapScene* map = openMap();
     ASSERT_NE(map, nullptr);
