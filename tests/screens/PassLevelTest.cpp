@@ -257,6 +257,11 @@ TEST_F(PassLevelTest, ContinueBranchesWriteAdvanceAndLeadOn) {
         EXPECT_EQ(shown[0]->getHeroNumber(), c.hero);
         EXPECT_EQ(shown[0]->getCostText(), c.price);
         EXPECT_EQ(picture->getParent(), nullptr) << "the picture goes when the page comes";
+        // It ended 276 left of and 300 above the visible centre, one full
+        // turn to the left and at 0.2 x 2.5 x 1.4 x 1.25.
+        EXPECT_EQ(picture->getPosition(), Vec2(540 - 276, 960 + 300));
+        EXPECT_NEAR(picture->getRotation(), -360, 1e-3);
+        EXPECT_NEAR(picture->getScale(), 0.875f, 1e-4);
         picture->release();
         EXPECT_EQ(queued(), "none");
     }
