@@ -122,7 +122,11 @@ DBManager* DBManager::shareManager() {
 void DBManager::initAllDB() {
     SqliteHelper* db = SqliteHelper::shareDB();
     db->createDb(res::DB_FILE_NAME);
-    for (const TableCreation& table : kTables) db->createTable(table.sql, table.name);
+    // A table the file lacks starts empty: said, since its rows are gone.
+    for (const TableCreation& table : kTables) {
+        if (db->createTable(table.sql, table.name))
+            eng::log("%s had no table %s: created empty", res::DB_FILE_NAME, table.name);
+    }
 }
 
 void DBManager::initMemoryDB() {

@@ -11,7 +11,7 @@ public:
     static DBManager* shareManager();
 
     // Opens "KELVData.db" in the writable directory and creates the tables
-    // that are missing.
+    // that are missing, logging each.
     void initAllDB();
     // The same tables in a private in-memory database, for a start whose
     // writable copy could not be made: loaded from the shipped database

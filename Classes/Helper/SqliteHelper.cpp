@@ -128,6 +128,20 @@ SqliteHelper::FileCheck SqliteHelper::checkDatabaseFile(const std::string& path,
     } else {
         why = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
     }
+    // SQLite takes a file too short to hold its header (a lone byte, as
+    // "echo > file" leaves) for an empty database and would build the tables
+    // over it: bytes with no page in them are no database.
+    if (code == SQLITE_OK && result == "ok") {
+        struct stat st;
+        sqlite3_stmt* pages = nullptr;
+        if (::stat(path.c_str(), &st) == 0 && st.st_size > 0 &&
+            sqlite3_prepare_v2(db, "pragma page_count", -1, &pages, nullptr) == SQLITE_OK &&
+            sqlite3_step(pages) == SQLITE_ROW && sqlite3_column_int(pages, 0) == 0) {
+            code = SQLITE_NOTADB;
+            why = sqlite3_errstr(code);
+        }
+        sqlite3_finalize(pages);
+    }
     if (db) sqlite3_close_v2(db);
     const int primary = code & 0xFF;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return FileCheck::Busy;

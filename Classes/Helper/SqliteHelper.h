@@ -36,9 +36,11 @@ public:
     // What the regular file at `path` holds, looked at on a connection of
     // its own that is closed again (a hot journal beside it is rolled back
     // as on any open): Readable when SQLite reads it as a database and
-    // "pragma quick_check" finds it sound; Busy when another connection
-    // keeps it locked beyond the busy timeout, so nothing can be told;
-    // Unreadable otherwise, with SQLite's reason in `why`.
+    // "pragma quick_check" finds it sound (a file with bytes in which SQLite
+    // sees no page, which it would take for an empty database, is not);
+    // Busy when another connection keeps it locked beyond the busy timeout,
+    // so nothing can be told; Unreadable otherwise, with SQLite's reason in
+    // `why`.
     enum class FileCheck { Readable, Busy, Unreadable };
     static FileCheck checkDatabaseFile(const std::string& path, std::string& why);
 

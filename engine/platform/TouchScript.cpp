@@ -61,16 +61,24 @@ bool parseFrame(const std::string& text, long long& out) {
 }
 
 // A token as error messages show it, between quotes: at most
-// kShownTokenCharacters characters (a UTF-8 sequence counts as one), bytes
-// below 0x20 and 0x7F written as \xNN, and "..." when it was cut.
+// kShownTokenCharacters characters (a UTF-8 sequence counts as one; a
+// continuation byte outside a sequence counts on its own, so no run of
+// stray bytes passes uncounted), bytes below 0x20 and 0x7F written as \xNN,
+// and "..." when it was cut.
 std::string shown(const std::string& token) {
     std::string out = "\"";
     std::size_t characters = 0;
+    int continuations = 0;  // still expected in the current UTF-8 sequence
     std::size_t i = 0;
     for (; i < token.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(token[i]);
-        const bool continuation = (c & 0xC0) == 0x80;
-        if (!continuation && characters++ == TouchScript::kShownTokenCharacters) break;
+        const bool continuation = (c & 0xC0) == 0x80 && continuations > 0;
+        if (continuation) {
+            --continuations;
+        } else {
+            continuations = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+            if (characters++ == TouchScript::kShownTokenCharacters) break;
+        }
         if (c < 0x20 || c == 0x7F) {
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "\\x%02X", c);

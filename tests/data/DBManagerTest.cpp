@@ -64,6 +64,9 @@ TEST_F(DBManagerTest, InitCreatesOnlyMissingTables) {
               "now_level_turn integer,new_guide_flag integer, music_switch integer, sound_switch "
               "integer)");
     EXPECT_FALSE(log.contains("failed"));
+    EXPECT_EQ(count(log, ": created empty"), 2);
+    EXPECT_TRUE(log.contains("KELVData.db had no table hero_war: created empty"));
+    EXPECT_TRUE(log.contains("KELVData.db had no table user_info: created empty"));
 }
 
 TEST_F(DBManagerTest, FrontierReadTakesTheLastRowOrKeepsTheValue) {

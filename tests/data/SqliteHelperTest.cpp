@@ -250,6 +250,7 @@ TEST_F(SqliteHelperTest, FileCheckTellsSoundFilesFromUnreadableAndLockedOnes) {
         {"empty (an empty database)", "", Check::Readable},
         {"random bytes", randomBytes, Check::Unreadable},
         {"text", "the player's notes\n", Check::Unreadable},
+        {"one byte, which SQLite takes for an empty database", "\n", Check::Unreadable},
         {"damaged pages", damaged, Check::Unreadable},
     };
     for (const auto& c : cases) {

@@ -181,6 +181,8 @@ TEST(TouchScript, MessagesShowAShortEscapedTokenAndANulIsMalformed) {
         {forty + " key a", "\"" + forty + "\" is not a frame number"},
         {forty + "y key a", "\"" + forty + "...\" is not a frame number"},
         {"1 " + std::string(39, 'a') + "\u00e9\u00e9 1 2", "\"" + std::string(39, 'a') + "\u00e9...\" is not down, move, up or key"},
+        // Stray continuation bytes count one each: the cut holds for any bytes.
+        {std::string(1000, '\x80') + " key a", "\"" + std::string(40, '\x80') + "...\" is not a frame number"},
         {std::string("1 key a\0junk", 12), "the line holds a NUL byte"},
         {std::string("12\0 key a", 10), "the line holds a NUL byte"},
         {std::string("# a comment\0", 12), "the line holds a NUL byte"},

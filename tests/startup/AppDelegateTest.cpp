@@ -126,6 +126,7 @@ TEST_F(AppDelegateTest, BrokenSaveFilesAreRecoveredWithAFreshCopy) {
         {"zero length with a stale journal", "", "stale journal", false},
         {"random bytes", randomBytes, "", true},
         {"a text file", "the player's notes\n", "", true},
+        {"one byte (as \"echo > file\" leaves)", "\n", "", true},
     };
     const std::string shipped = readAll(startuptest::shippedDatabase());
     for (const auto& c : cases) {
