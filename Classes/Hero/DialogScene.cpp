@@ -157,7 +157,7 @@ void DialogScene::onOk() {
             const RowTable heroes = GameRecord::shared()->allHeros;
             if (hero::cell(heroes, n - 1, hero::COL_IS_HAD) == "0") DBManager::shareManager()->unlockHero(n);
             // The switch happens at the next frame, after the payment below.
-            leave(HeroDetail::createScene(n, text2, DETAIL_NEW_HERO));
+            switchTo(HeroDetail::createScene(n, text2, DETAIL_NEW_HERO));
             payKnives(std::atoi(text2.c_str()));
             break;
         }
@@ -169,18 +169,18 @@ void DialogScene::onOk() {
             DBManager::shareManager()->updateAllSkillTime();
             record->setReadCardsMatrixFlag(0);
             record->level_boss_tag = 1;
-            leave(MainScene::createScene());
+            switchTo(MainScene::createScene());
             break;
         }
         case DIALOG_LEAVE_HERO: {
             const int n = std::atoi(text2.c_str());
             DBManager::shareManager()->changeWarHero(n, 0);
             DBManager::shareManager()->deleteWarHero(n);
-            leave(MainScene::createScene());
+            switchTo(MainScene::createScene());
             break;
         }
         case DIALOG_DECLINE_HERO:
-            leave(MainScene::createScene());
+            switchTo(MainScene::createScene());
             break;
         default:
             break;
@@ -190,17 +190,17 @@ void DialogScene::onOk() {
 void DialogScene::onCancel() {
     switch (dialogType) {
         case DIALOG_DEPLOY_HERO:
-            leave(HeroDetail::createScene(std::atoi(text3.c_str()), text2, DETAIL_LIST));
+            switchTo(HeroDetail::createScene(std::atoi(text3.c_str()), text2, DETAIL_LIST));
             break;
         case DIALOG_ENTER_LEVEL:
-            leave(MapScene::createScene());
+            switchTo(MapScene::createScene());
             break;
         case DIALOG_LEAVE_HERO:
-            leave(HeroDetail::createScene(std::atoi(text2.c_str()), "", DETAIL_IN_WAR));
+            switchTo(HeroDetail::createScene(std::atoi(text2.c_str()), "", DETAIL_IN_WAR));
             break;
         case DIALOG_DECLINE_HERO:
             eng::log("######back down page! #####");
-            leave(HeroDetail::createScene(std::atoi(text3.c_str()), text2, DETAIL_NEW_HERO));
+            switchTo(HeroDetail::createScene(std::atoi(text3.c_str()), text2, DETAIL_NEW_HERO));
             break;
         default:
             break;
@@ -208,7 +208,7 @@ void DialogScene::onCancel() {
 }
 
 // Queues the next screen; the dialog answers no press after this one.
-void DialogScene::leave(eng::Scene* next) {
+void DialogScene::switchTo(eng::Scene* next) {
     leaving = true;
     hero::showScene(next);
 }
@@ -229,19 +229,19 @@ void DialogScene::menuBack(eng::Ref* sender) {
             break;
         case TAG_TO_MAP:
             audio->playMenuCansel();
-            leave(MapScene::createScene());
+            switchTo(MapScene::createScene());
             break;
         case TAG_TO_HERO_LIST:
             audio->playMenuTapCommon();
-            leave(HeroList::createScene());
+            switchTo(HeroList::createScene());
             break;
         case TAG_BUY:
             audio->playMenuTapCommon();
-            leave(PurchaseScene::createScene());
+            switchTo(PurchaseScene::createScene());
             break;
         case TAG_TO_MENU:
             audio->playMenuCansel();
-            leave(MainMenu::createScene());
+            switchTo(MainMenu::createScene());
             break;
         default:
             break;

@@ -63,7 +63,7 @@ private:
     void addCloseButton(int tag, eng::MenuItem* buy);
     void onOk();
     void onCancel();
-    void leave(eng::Scene* next);
+    void switchTo(eng::Scene* next);
 
     eng::Size winSize;
     int dialogType = 0;

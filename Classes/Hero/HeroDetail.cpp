@@ -264,28 +264,28 @@ int HeroDetail::heroSeat(const std::vector<int>& occupied) {
     }
 }
 
-void HeroDetail::leave(eng::Scene* next) {
+void HeroDetail::switchTo(eng::Scene* next) {
     leaving = true;
     hero::showScene(next);
 }
 
 void HeroDetail::showDialog(eng::Scene* dialog) {
     hero::purgeCache();
-    leave(dialog);
+    switchTo(dialog);
 }
 
 void HeroDetail::closeFun(eng::Ref*) {
     if (leaving) return;
     Audio::getInstance()->playMenuCansel();
     hero::purgeCache();
-    leave(detailMode == DETAIL_IN_WAR ? MainScene::createScene() : HeroList::createScene());
+    switchTo(detailMode == DETAIL_IN_WAR ? MainScene::createScene() : HeroList::createScene());
 }
 
 void HeroDetail::gotoHeroList(eng::Ref*) {
     if (leaving) return;
     Audio::getInstance()->playMenuTapCommon();
     hero::purgeCache();
-    leave(HeroList::createScene());
+    switchTo(HeroList::createScene());
 }
 
 void HeroDetail::leaveFun(eng::Ref*) {
@@ -340,7 +340,7 @@ void HeroDetail::goonHero(eng::Ref* sender) {
     Audio::getInstance()->playHeroInWar();
     seatHero(getHeroNumber(), tag / 1000, tag % 1000);
     hero::purgeCache();
-    leave(MainScene::createScene());
+    switchTo(MainScene::createScene());
 }
 
 void HeroDetail::replaceHero(eng::Ref* sender) {
@@ -389,12 +389,12 @@ void HeroDetail::popMenu(int n, int oldHero, int seat, int action) {
             seatHero(n, oldHero, seat);
             hero::purgeCache();
             Audio::getInstance()->playHeroInWar();
-            leave(MainScene::createScene());
+            switchTo(MainScene::createScene());
             break;
         case POP_DETAILS:
             Audio::getInstance()->playMenuTapCommon();
             hero::purgeCache();
-            leave(HeroDetail::createScene(oldHero, "", DETAIL_IN_WAR));
+            switchTo(HeroDetail::createScene(oldHero, "", DETAIL_IN_WAR));
             break;
         case POP_CANCEL:
             Audio::getInstance()->playMenuCansel();

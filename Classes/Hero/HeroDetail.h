@@ -85,7 +85,7 @@ private:
     // a seat, so a hero never sits in two.
     void seatHero(int n, int oldHero, int seat);
     // Queues the next screen; the page answers no button after this one.
-    void leave(eng::Scene* next);
+    void switchTo(eng::Scene* next);
     void showDialog(eng::Scene* dialog);
     std::string heroName() const;
 
