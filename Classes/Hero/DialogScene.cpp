@@ -157,7 +157,7 @@ void DialogScene::onOk() {
             const RowTable heroes = GameRecord::shared()->allHeros;
             if (hero::cell(heroes, n - 1, hero::COL_IS_HAD) == "0") DBManager::shareManager()->unlockHero(n);
             // The switch happens at the next frame, after the payment below.
-            hero::showScene(HeroDetail::createScene(n, text2, DETAIL_NEW_HERO));
+            switchTo(HeroDetail::createScene(n, text2, DETAIL_NEW_HERO));
             payKnives(std::atoi(text2.c_str()));
             break;
         }
@@ -169,18 +169,18 @@ void DialogScene::onOk() {
             DBManager::shareManager()->updateAllSkillTime();
             record->setReadCardsMatrixFlag(0);
             record->level_boss_tag = 1;
-            hero::showScene(MainScene::createScene());
+            switchTo(MainScene::createScene());
             break;
         }
         case DIALOG_LEAVE_HERO: {
             const int n = std::atoi(text2.c_str());
             DBManager::shareManager()->changeWarHero(n, 0);
             DBManager::shareManager()->deleteWarHero(n);
-            hero::showScene(MainScene::createScene());
+            switchTo(MainScene::createScene());
             break;
         }
         case DIALOG_DECLINE_HERO:
-            hero::showScene(MainScene::createScene());
+            switchTo(MainScene::createScene());
             break;
         default:
             break;
@@ -190,24 +190,33 @@ void DialogScene::onOk() {
 void DialogScene::onCancel() {
     switch (dialogType) {
         case DIALOG_DEPLOY_HERO:
-            hero::showScene(HeroDetail::createScene(std::atoi(text3.c_str()), text2, DETAIL_LIST));
+            switchTo(HeroDetail::createScene(std::atoi(text3.c_str()), text2, DETAIL_LIST));
             break;
         case DIALOG_ENTER_LEVEL:
-            hero::showScene(MapScene::createScene());
+            switchTo(MapScene::createScene());
             break;
         case DIALOG_LEAVE_HERO:
-            hero::showScene(HeroDetail::createScene(std::atoi(text2.c_str()), "", DETAIL_IN_WAR));
+            switchTo(HeroDetail::createScene(std::atoi(text2.c_str()), "", DETAIL_IN_WAR));
             break;
         case DIALOG_DECLINE_HERO:
             eng::log("######back down page! #####");
-            hero::showScene(HeroDetail::createScene(std::atoi(text3.c_str()), text2, DETAIL_NEW_HERO));
+            switchTo(HeroDetail::createScene(std::atoi(text3.c_str()), text2, DETAIL_NEW_HERO));
             break;
         default:
             break;
     }
 }
 
+// Queues the next screen; the dialog answers no press after this one.
+void DialogScene::switchTo(eng::Scene* next) {
+    leaving = true;
+    hero::showScene(next);
+}
+
 void DialogScene::menuBack(eng::Ref* sender) {
+    // Two presses within one frame reach the dialog before the switch: the
+    // second must not pay for a hero or write again.
+    if (leaving) return;
     Audio* audio = Audio::getInstance();
     switch (static_cast<eng::Node*>(sender)->getTag()) {
         case TAG_OK:
@@ -220,19 +229,19 @@ void DialogScene::menuBack(eng::Ref* sender) {
             break;
         case TAG_TO_MAP:
             audio->playMenuCansel();
-            hero::showScene(MapScene::createScene());
+            switchTo(MapScene::createScene());
             break;
         case TAG_TO_HERO_LIST:
             audio->playMenuTapCommon();
-            hero::showScene(HeroList::createScene());
+            switchTo(HeroList::createScene());
             break;
         case TAG_BUY:
             audio->playMenuTapCommon();
-            hero::showScene(PurchaseScene::createScene());
+            switchTo(PurchaseScene::createScene());
             break;
         case TAG_TO_MENU:
             audio->playMenuCansel();
-            hero::showScene(MainMenu::createScene());
+            switchTo(MainMenu::createScene());
             break;
         default:
             break;

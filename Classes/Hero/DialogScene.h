@@ -63,8 +63,10 @@ private:
     void addCloseButton(int tag, eng::MenuItem* buy);
     void onOk();
     void onCancel();
+    void switchTo(eng::Scene* next);
 
     eng::Size winSize;
     int dialogType = 0;
     std::string text1, text2, text3;
+    bool leaving = false;  // a button has queued the next screen
 };

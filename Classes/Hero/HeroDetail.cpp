@@ -264,30 +264,39 @@ int HeroDetail::heroSeat(const std::vector<int>& occupied) {
     }
 }
 
+void HeroDetail::switchTo(eng::Scene* next) {
+    leaving = true;
+    hero::showScene(next);
+}
+
 void HeroDetail::showDialog(eng::Scene* dialog) {
     hero::purgeCache();
-    hero::showScene(dialog);
+    switchTo(dialog);
 }
 
 void HeroDetail::closeFun(eng::Ref*) {
+    if (leaving) return;
     Audio::getInstance()->playMenuCansel();
     hero::purgeCache();
-    hero::showScene(detailMode == DETAIL_IN_WAR ? MainScene::createScene() : HeroList::createScene());
+    switchTo(detailMode == DETAIL_IN_WAR ? MainScene::createScene() : HeroList::createScene());
 }
 
 void HeroDetail::gotoHeroList(eng::Ref*) {
+    if (leaving) return;
     Audio::getInstance()->playMenuTapCommon();
     hero::purgeCache();
-    hero::showScene(HeroList::createScene());
+    switchTo(HeroList::createScene());
 }
 
 void HeroDetail::leaveFun(eng::Ref*) {
+    if (leaving) return;
     Audio::getInstance()->playMenuTapCommon();
     showDialog(DialogScene::createScene(Tools::a2u(gbk::QUEDINGMA), std::to_string(getHeroNumber()), "",
                                         DIALOG_LEAVE_HERO));
 }
 
 void HeroDetail::deploymentHero(eng::Ref*) {
+    if (leaving) return;
     Audio::getInstance()->playMenuTapCommon();
     const int knives = hero::knivesHeld();
     eng::Scene* dialog = nullptr;
@@ -303,6 +312,7 @@ void HeroDetail::deploymentHero(eng::Ref*) {
 }
 
 void HeroDetail::cancelFun(eng::Ref*) {
+    if (leaving) return;
     Audio::getInstance()->playHeroDecline();
     showDialog(DialogScene::createScene(Tools::a2u(gbk::QUEDINGJIANGDI) + Tools::a2u(heroName().c_str()) +
                                             Tools::a2u(gbk::MA),
@@ -323,14 +333,18 @@ void HeroDetail::seatHero(int n, int oldHero, int seat) {
 }
 
 void HeroDetail::goonHero(eng::Ref* sender) {
+    // Two presses within one frame reach the page before the switch: the
+    // second must not seat the hero again.
+    if (leaving) return;
     const int tag = static_cast<eng::Node*>(sender)->getTag();
     Audio::getInstance()->playHeroInWar();
     seatHero(getHeroNumber(), tag / 1000, tag % 1000);
     hero::purgeCache();
-    hero::showScene(MainScene::createScene());
+    switchTo(MainScene::createScene());
 }
 
 void HeroDetail::replaceHero(eng::Ref* sender) {
+    if (leaving) return;
     auto* button = static_cast<eng::Node*>(sender);
     const int tag = button->getTag();
     const int n = getHeroNumber(), oldHero = tag / 1000, seat = tag % 1000;
@@ -369,17 +383,18 @@ void HeroDetail::replaceHero(eng::Ref* sender) {
 }
 
 void HeroDetail::popMenu(int n, int oldHero, int seat, int action) {
+    if (leaving) return;
     switch (action) {
         case POP_REPLACE:
             seatHero(n, oldHero, seat);
             hero::purgeCache();
             Audio::getInstance()->playHeroInWar();
-            hero::showScene(MainScene::createScene());
+            switchTo(MainScene::createScene());
             break;
         case POP_DETAILS:
             Audio::getInstance()->playMenuTapCommon();
             hero::purgeCache();
-            hero::showScene(HeroDetail::createScene(oldHero, "", DETAIL_IN_WAR));
+            switchTo(HeroDetail::createScene(oldHero, "", DETAIL_IN_WAR));
             break;
         case POP_CANCEL:
             Audio::getInstance()->playMenuCansel();

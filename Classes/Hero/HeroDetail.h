@@ -84,6 +84,8 @@ private:
     // taken over from oldHero. Nothing is written when hero n already holds
     // a seat, so a hero never sits in two.
     void seatHero(int n, int oldHero, int seat);
+    // Queues the next screen; the page answers no button after this one.
+    void switchTo(eng::Scene* next);
     void showDialog(eng::Scene* dialog);
     std::string heroName() const;
 
@@ -97,4 +99,5 @@ private:
     RowTable seatRows;
     eng::Menu* popupMenu = nullptr;  // retained while the page holds it
     eng::Sprite* background = nullptr;
+    bool leaving = false;  // a button has queued the next screen
 };

@@ -1,5 +1,6 @@
 #include "HeroList.h"
 
+#include <algorithm>
 #include <new>
 
 #include "AssetNames.h"
@@ -160,7 +161,11 @@ void HeroList::tableCellTouched(eng::TableView* view, eng::TableViewCell* row) {
     hero::showScene(HeroDetail::createScene(static_cast<int>(r) + 1, costTexts[std::size_t(r)], DETAIL_LIST));
     const float y = view->getContentOffset().y;
     eng::log("herolist:%f", y);
-    GameRecord::shared()->setHeroListOffset(y);
+    // Kept within the content: a tap while the view springs back from past
+    // an end stores the rows it settles on. Stored as read, an offset past
+    // the last rows (above 0) could read as nothing stored, and one past the
+    // first rows would open the next list with a gap above hero 1.
+    GameRecord::shared()->setHeroListOffset(std::max(view->minContainerOffset().y, std::min(y, 0.0f)));
 }
 
 void HeroList::closeFun(eng::Ref*) {

@@ -150,6 +150,32 @@ TEST_F(DialogTest, DeployPaysFreeKnivesFirstAndUnlocksAHeroNotYetOwned) {
     }
 }
 
+TEST_F(DialogTest, TwoPressesInOneFrameAnswerOnce) {
+    // Both taps reach the dialog before the frame that switches the scene.
+    setKnives(3, 10);
+    setHero(6, "hero_is_had = 0");
+    DialogScene* d = dialog("m", "5", "6", DIALOG_DEPLOY_HERO);
+    step();
+    sounds();
+    const Vec2 ok = herotest::centreOf(herotest::findItem(d, DialogScene::TAG_OK));
+    tap(ok);
+    tap(ok);
+    tap(herotest::centreOf(herotest::findItem(d, DialogScene::TAG_CANCEL)));
+    EXPECT_EQ(sounds(), std::vector<std::string>{"menu_done.wav"});
+    EXPECT_EQ(GameRecord::shared()->getFixedLightning(), 0);
+    EXPECT_EQ(GameRecord::shared()->getOtherLightning(), 8) << "paid once";
+    EXPECT_EQ(queued(), "detail 2 hero 6 '5'");
+    step();
+
+    // A kind that stays on screen answers every press.
+    d = dialog("notice", "", "", 8);
+    step();
+    sounds();
+    tap(herotest::centreOf(herotest::findItem(d, DialogScene::TAG_OK)));
+    tap(herotest::centreOf(herotest::findItem(d, DialogScene::TAG_OK)));
+    EXPECT_EQ(sounds(), (std::vector<std::string>{"menu_done.wav", "menu_done.wav"}));
+}
+
 TEST_F(DialogTest, EnterLevelMakesItTheFrontierAndStartsItAfresh) {
     GameRecord* record = GameRecord::shared();
     exec("update game_levels set level_completion = 1 where level_uid < 7");

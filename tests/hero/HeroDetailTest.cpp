@@ -258,6 +258,32 @@ TEST_F(DetailTest, ContinueAndReplaceStoreTheSeat) {
     EXPECT_EQ(queued(), "dialog 6 [确定降低塔诺凯尔吗？||5]");
 }
 
+TEST_F(DetailTest, TwoPressesInOneFrameSeatTheHeroOnce) {
+    // Both taps reach the page before the frame that switches the scene.
+    setSeats({{2, 1}});
+    HeroDetail* p = page(5, "50", DETAIL_NEW_HERO);
+    step();
+    sounds();
+    const Vec2 at = herotest::centreOf(button(p, "continue"));
+    tap(at);
+    tap(at);
+    EXPECT_EQ(sounds(), std::vector<std::string>{"god_slot_in.wav"});
+    EXPECT_EQ(seatsInDatabase(), (Seats{{2, 1}, {5, 2}}));
+    EXPECT_EQ(queued(), "battle");
+    step();
+
+    // The pop-up's replace, pressed twice, then the other seat's button.
+    setSeats({{2, 1}, {3, 2}, {4, 3}});
+    p = page(5, "50", DETAIL_NEW_HERO);
+    herotest::findItem(p, 3002)->activate();
+    MenuItem* replace = herotest::findAll<MenuItem>(p->getBackground()->getChildByTag(HeroDetail::kPopupMenuTag))[0];
+    replace->activate();
+    replace->activate();
+    herotest::findItem(p, 4003)->activate();
+    EXPECT_EQ(seatsInDatabase(), (Seats{{2, 1}, {5, 2}, {4, 3}}));
+    EXPECT_EQ(queued(), "battle");
+}
+
 TEST_F(DetailTest, ReplacePopUpOpensOverTheSeatAndClosesByCancelOrATouchOutside) {
     setSeats({{2, 1}, {3, 2}, {4, 3}});
     for (const char* how : {"cancel item", "touch outside", "details item"}) {

@@ -85,6 +85,38 @@ TEST_F(ListTest, RowTapStoresThePositionAndOpensTheHerosDetailCloseStoresNothing
     EXPECT_FLOAT_EQ(GameRecord::shared()->getHeroListOffset(), -3000);
 }
 
+TEST_F(ListTest, ATapWhileTheViewSpringsBackStoresTheRowsItSettlesOn) {
+    const float top = 1380 - 18 * 450;
+    struct Case {
+        float from;  // the offset pulled from
+        float pull;  // the finger's move: up pulls the last rows past the end
+        int hero;    // a row in view
+        float stored;
+    };
+    const Case cases[] = {{0, 200, 17, 0}, {top, -200, 2, top}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pull);
+        HeroList* l = list();
+        TableView* table = l->getTable();
+        table->setContentOffset(Vec2(0, c.from));
+        step();
+        const Vec2 at = herotest::centreOf(backOf(table->cellAtIndex(c.hero - 1)));
+        input()->dispatchTouchBegan(at);
+        input()->dispatchTouchMoved(at + Vec2(0, c.pull / 2));
+        input()->dispatchTouchMoved(at + Vec2(0, c.pull));
+        input()->dispatchTouchEnded(at + Vec2(0, c.pull));
+        step();
+        const float y = table->getContentOffset().y;
+        ASSERT_TRUE(y > 0 || y < top) << "still past the end: " << y;
+        tap(herotest::centreOf(backOf(table->cellAtIndex(c.hero - 1))));
+        ASSERT_NE(herotest::nextScreen<HeroDetail>(), nullptr);
+        EXPECT_FLOAT_EQ(GameRecord::shared()->getHeroListOffset(), c.stored);
+        step();
+        EXPECT_FLOAT_EQ(list()->getTable()->getContentOffset().y, c.stored) << "the next list shows the same rows";
+        step();
+    }
+}
+
 TEST_F(ListTest, RowShowsStateWeaponsPriceAndBoxTiers) {
     // Hero 3 not owned: red "not obtained", the unlock price and the copper box.
     HeroList* l = list();
