@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GameServer.h"
+#include "OnlineTestSupport.h"
 #include "base/Log.h"
 #include "base/Ref.h"
 #include "platform/HttpClient.h"
@@ -26,17 +27,19 @@ using Row = std::vector<std::string>;
 }  // namespace
 
 TEST(GameServerRequest, LoginBodyWithBothHostMethodsMissingIsTheExampleByteForByte) {
-    EXPECT_EQ(loginBody("580947k", "333", "111"),
-              "{\"password\":\"580947k\",\"installUUID\":\"333\",\"gameName\":\"qelmarsu\",\"deviceInf\":\"111\","
-              "\"platformNum\":\"zq\",\"version\":\"3.0\"}");
+    EXPECT_EQ(loginBody(onlinetest::kPassword, "333", "111"),
+              "{\"password\":\"" + std::string(onlinetest::kPassword) +
+                  "\",\"installUUID\":\"333\",\"gameName\":\"qelmarsu\",\"deviceInf\":\"111\","
+                  "\"platformNum\":\"zq\",\"version\":\"3.0\"}");
     EXPECT_EQ(loginBody("", "333", "111").substr(0, 15), "{\"password\":\"\",");
 }
 
 TEST(GameServerRequest, RankingBodyKeepsTheOrderAndWritesEveryValueAsText) {
-    EXPECT_EQ(rankingBody("580947k", "id-1", "Linux 6.1 x86_64", 0, 18),
-              "{\"password\":\"580947k\",\"installUUID\":\"id-1\",\"nickName\":\"Linux 6.1 x86_64\","
-              "\"gameName\":\"qelmarsu\",\"deviceInf\":\"Linux 6.1 x86_64\",\"platformNum\":\"zq\","
-              "\"version\":\"3.0\",\"topScore\":\"0\",\"headNum\":\"18\"}");
+    EXPECT_EQ(rankingBody(onlinetest::kPassword, "id-1", "Linux 6.1 x86_64", 0, 18),
+              "{\"password\":\"" + std::string(onlinetest::kPassword) +
+                  "\",\"installUUID\":\"id-1\",\"nickName\":\"Linux 6.1 x86_64\","
+                  "\"gameName\":\"qelmarsu\",\"deviceInf\":\"Linux 6.1 x86_64\",\"platformNum\":\"zq\","
+                  "\"version\":\"3.0\",\"topScore\":\"0\",\"headNum\":\"18\"}");
     EXPECT_NE(rankingBody("p", "i", "d", 2147483647, 1).find("\"topScore\":\"2147483647\",\"headNum\":\"1\"}"),
               std::string::npos);
 }
