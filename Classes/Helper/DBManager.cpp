@@ -1,6 +1,5 @@
 #include "DBManager.h"
 
-#include <climits>
 #include <cstdlib>
 
 #include "AssetNames.h"
@@ -25,12 +24,7 @@ std::string num(int v) { return std::to_string(v); }
 // come as text (board cells, a grade) go into statements only as num() of
 // this value, so no text of a cell ever reaches SQL; a canonical decimal
 // text comes out byte for byte as it went in.
-int decimal(const std::string& text) {
-    const long long v = std::strtoll(text.c_str(), nullptr, 10);
-    if (v > INT_MAX) return INT_MAX;
-    if (v < INT_MIN) return INT_MIN;
-    return static_cast<int>(v);
-}
+int decimal(const std::string& text) { return Tools::heldToInt(std::strtoll(text.c_str(), nullptr, 10)); }
 
 // A text for use between single quotes in a statement: each quote doubled,
 // so it cannot end the literal. Texts without a quote come out unchanged.

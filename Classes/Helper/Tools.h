@@ -1,4 +1,5 @@
-// Text helpers: GBK <-> UTF-8 conversion, line breaking and today's date.
+// Text helpers: GBK <-> UTF-8 conversion, line breaking and today's date;
+// and holding a 64-bit count within the int range.
 #pragma once
 
 #include <string>
@@ -33,4 +34,7 @@ public:
 
     // Today's local date as "%d%02d%02d" (year, month, day).
     static std::string getcurrTime();
+
+    // `value` held within the int range: INT_MAX above it, INT_MIN below.
+    static int heldToInt(long long value);
 };
