@@ -26,18 +26,6 @@ std::string num(int v) { return std::to_string(v); }
 // text comes out byte for byte as it went in.
 int decimal(const std::string& text) { return Tools::heldToInt(std::strtoll(text.c_str(), nullptr, 10)); }
 
-// A text for use between single quotes in a statement: each quote doubled,
-// so it cannot end the literal. Texts without a quote come out unchanged.
-std::string quoted(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        out += c;
-        if (c == '\'') out += '\'';
-    }
-    return out;
-}
-
 // Sets one cell of a row table when that row holds the column; rows beyond
 // the database's rows are empty.
 void setCell(RowTable& table, int row, std::size_t column, const char* text) {
@@ -302,7 +290,7 @@ void DBManager::unlockHero(int heroUid) {
 void DBManager::updateEqiupment(int heroUid, std::string equipment) {
     if (!heroInRange(heroUid, "updateEqiupment")) return;
     SqliteHelper::shareDB()->updateData("update game_heros set hero_equipment = '" +
-                                        quoted(Tools::a2u(equipment.c_str())) +
+                                        SqliteHelper::quoted(Tools::a2u(equipment.c_str())) +
                                         "' where hero_uid = " + num(heroUid));
 }
 
@@ -358,8 +346,8 @@ void DBManager::updateFixedLightningNum(int n) {
 }
 
 void DBManager::updateLastLoginTime(std::string date) {
-    SqliteHelper::shareDB()->updateData("update user_info set lastlogin_date = '" + quoted(date) +
-                                        "'");
+    SqliteHelper::shareDB()->updateData("update user_info set lastlogin_date = '" +
+                                        SqliteHelper::quoted(date) + "'");
     GameRecord::shared()->setLastLoginDate(date);
 }
 

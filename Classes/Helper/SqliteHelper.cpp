@@ -153,6 +153,16 @@ SqliteHelper::FileCheck SqliteHelper::checkDatabaseFile(const std::string& path,
     return FileCheck::Readable;
 }
 
+std::string SqliteHelper::quoted(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        out += c;
+        if (c == '\'') out += '\'';
+    }
+    return out;
+}
+
 int SqliteHelper::isExisted(void* arg, int count, char** values, char**) {
     bool* flag = static_cast<bool*>(arg);
     *flag = firstValue(count, values)[0] != '0';
@@ -161,9 +171,7 @@ int SqliteHelper::isExisted(void* arg, int count, char** values, char**) {
 
 bool SqliteHelper::isTableExisted(std::string name) {
     bool existed = false;
-    std::string quotedName;
-    for (char c : name) quotedName += c == '\'' ? std::string("''") : std::string(1, c);
-    exec("select count(type) from sqlite_master where type='table' and name='" + quotedName + "'",
+    exec("select count(type) from sqlite_master where type='table' and name='" + quoted(name) + "'",
          &SqliteHelper::isExisted, &existed);
     return existed;
 }

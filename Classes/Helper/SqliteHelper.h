@@ -44,6 +44,11 @@ public:
     enum class FileCheck { Readable, Busy, Unreadable };
     static FileCheck checkDatabaseFile(const std::string& path, std::string& why);
 
+    // A text for use between single quotes in a statement: each quote
+    // doubled, so it cannot end the literal. Texts without a quote come out
+    // unchanged.
+    static std::string quoted(const std::string& text);
+
     // Creates the table unless it exists; true only when it was created.
     bool createTable(std::string sql, std::string name);
     bool isTableExisted(std::string name);
