@@ -112,6 +112,8 @@ private:
     using RowCallback = int (*)(void*, int, char**, char**);
     // Runs a statement through the execute call, replacing m_errmsg.
     int exec(const std::string& sql, RowCallback cb, void* arg);
+    // Frees the last error text and closes an open connection.
+    void close();
     // Closes an open connection and opens `path` (a file or ":memory:").
     bool open(const std::string& path);
     bool plainExecute(const std::string& sql, const char* failureLog);
