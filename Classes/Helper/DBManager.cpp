@@ -18,7 +18,7 @@ constexpr int kBoardRows = GameRecord::kBoardRows;
 
 std::string num(int v) { return std::to_string(v); }
 
-// The integer a decimal text stands for, read as the Parts read numbers
+// The integer a decimal text stands for, read as the game reads numbers
 // elsewhere (atoi: leading blanks, a sign, the digits up to the first other
 // character, 0 when there are none), held within the int range. Numbers that
 // come as text (board cells, a grade) go into statements only as num() of

@@ -25,7 +25,7 @@ public:
     // (a lead byte 0x81..0xFE and the byte after it) that would straddle the
     // width. A text whose length is a multiple of the width ends with "\n"
     // (an empty last piece). A width of 0 or less returns the text unchanged.
-    // This is the call of the Parts, which pass GBK texts.
+    // The screens call it with GBK texts.
     static std::string lineFeed(std::string text, int width);
     // The same for a UTF-8 text (a display text already converted, a text of
     // the text table): a piece never ends inside a UTF-8 sequence. A byte
