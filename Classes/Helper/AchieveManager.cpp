@@ -1,6 +1,5 @@
 #include "AchieveManager.h"
 
-#include <climits>
 #include <cstdlib>
 
 #include "AnimationManager.h"
@@ -8,6 +7,7 @@
 #include "BottomMenu.h"
 #include "DBManager.h"
 #include "GameRecord.h"
+#include "Tools.h"
 
 namespace {
 
@@ -22,8 +22,6 @@ const std::string* cell(const std::vector<std::vector<std::string>>& rows, int u
     if (uid < 1 || std::size_t(uid) > rows.size() || rows[uid - 1].size() <= column) return nullptr;
     return &rows[uid - 1][column];
 }
-
-int clampToInt(long long v) { return v > INT_MAX ? INT_MAX : (v < INT_MIN ? INT_MIN : int(v)); }
 
 }  // namespace
 
@@ -45,7 +43,7 @@ int AchieveManager::awardOf(int uid) const {
 void AchieveManager::getAwards(std::string award) {
     GameRecord* record = GameRecord::shared();
     DBManager::shareManager()->updateOtherLightningNum(
-        clampToInt((long long)record->getOtherLightning() + std::atoi(award.c_str())));
+        Tools::heldToInt((long long)record->getOtherLightning() + std::atoi(award.c_str())));
 }
 
 void AchieveManager::grant(eng::Node* node, int uid, BottomMenu* bar) {

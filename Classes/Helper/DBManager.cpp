@@ -1,6 +1,5 @@
 #include "DBManager.h"
 
-#include <climits>
 #include <cstdlib>
 
 #include "AssetNames.h"
@@ -19,30 +18,13 @@ constexpr int kBoardRows = GameRecord::kBoardRows;
 
 std::string num(int v) { return std::to_string(v); }
 
-// The integer a decimal text stands for, read as the Parts read numbers
+// The integer a decimal text stands for, read as the game reads numbers
 // elsewhere (atoi: leading blanks, a sign, the digits up to the first other
 // character, 0 when there are none), held within the int range. Numbers that
 // come as text (board cells, a grade) go into statements only as num() of
 // this value, so no text of a cell ever reaches SQL; a canonical decimal
 // text comes out byte for byte as it went in.
-int decimal(const std::string& text) {
-    const long long v = std::strtoll(text.c_str(), nullptr, 10);
-    if (v > INT_MAX) return INT_MAX;
-    if (v < INT_MIN) return INT_MIN;
-    return static_cast<int>(v);
-}
-
-// A text for use between single quotes in a statement: each quote doubled,
-// so it cannot end the literal. Texts without a quote come out unchanged.
-std::string quoted(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        out += c;
-        if (c == '\'') out += '\'';
-    }
-    return out;
-}
+int decimal(const std::string& text) { return Tools::heldToInt(std::strtoll(text.c_str(), nullptr, 10)); }
 
 // Sets one cell of a row table when that row holds the column; rows beyond
 // the database's rows are empty.
@@ -308,7 +290,7 @@ void DBManager::unlockHero(int heroUid) {
 void DBManager::updateEqiupment(int heroUid, std::string equipment) {
     if (!heroInRange(heroUid, "updateEqiupment")) return;
     SqliteHelper::shareDB()->updateData("update game_heros set hero_equipment = '" +
-                                        quoted(Tools::a2u(equipment.c_str())) +
+                                        SqliteHelper::quoted(Tools::a2u(equipment.c_str())) +
                                         "' where hero_uid = " + num(heroUid));
 }
 
@@ -364,8 +346,8 @@ void DBManager::updateFixedLightningNum(int n) {
 }
 
 void DBManager::updateLastLoginTime(std::string date) {
-    SqliteHelper::shareDB()->updateData("update user_info set lastlogin_date = '" + quoted(date) +
-                                        "'");
+    SqliteHelper::shareDB()->updateData("update user_info set lastlogin_date = '" +
+                                        SqliteHelper::quoted(date) + "'");
     GameRecord::shared()->setLastLoginDate(date);
 }
 

@@ -43,13 +43,15 @@ int SqliteHelper::exec(const std::string& sql, RowCallback cb, void* arg) {
     return sqlite3_exec(m_db, sql.c_str(), cb, arg, &m_errmsg);
 }
 
-bool SqliteHelper::open(const std::string& path) {
+void SqliteHelper::close() {
     if (m_errmsg) sqlite3_free(m_errmsg);
     m_errmsg = nullptr;
-    if (m_db) {
-        sqlite3_close_v2(m_db);
-        m_db = nullptr;
-    }
+    if (m_db) sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+bool SqliteHelper::open(const std::string& path) {
+    close();
     m_result = sqlite3_open(path.c_str(), &m_db);
     if (m_result != SQLITE_OK) {
         eng::log("open db failed ,error :%d ,cause: %s ", m_result,
@@ -66,10 +68,7 @@ bool SqliteHelper::createDb(const char* name) {
     // Opening a FIFO or a device would block or read what is no database.
     struct stat st;
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        if (m_errmsg) sqlite3_free(m_errmsg);
-        m_errmsg = nullptr;
-        if (m_db) sqlite3_close_v2(m_db);
-        m_db = nullptr;
+        close();
         m_result = SQLITE_CANTOPEN;
         eng::log("open db failed ,error :%d ,cause: %s ", m_result,
                  "not a regular file (a FIFO, a device or a directory)");
@@ -153,6 +152,16 @@ SqliteHelper::FileCheck SqliteHelper::checkDatabaseFile(const std::string& path,
     return FileCheck::Readable;
 }
 
+std::string SqliteHelper::quoted(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        out += c;
+        if (c == '\'') out += '\'';
+    }
+    return out;
+}
+
 int SqliteHelper::isExisted(void* arg, int count, char** values, char**) {
     bool* flag = static_cast<bool*>(arg);
     *flag = firstValue(count, values)[0] != '0';
@@ -161,9 +170,7 @@ int SqliteHelper::isExisted(void* arg, int count, char** values, char**) {
 
 bool SqliteHelper::isTableExisted(std::string name) {
     bool existed = false;
-    std::string quotedName;
-    for (char c : name) quotedName += c == '\'' ? std::string("''") : std::string(1, c);
-    exec("select count(type) from sqlite_master where type='table' and name='" + quotedName + "'",
+    exec("select count(type) from sqlite_master where type='table' and name='" + quoted(name) + "'",
          &SqliteHelper::isExisted, &existed);
     return existed;
 }

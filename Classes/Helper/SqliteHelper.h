@@ -44,6 +44,11 @@ public:
     enum class FileCheck { Readable, Busy, Unreadable };
     static FileCheck checkDatabaseFile(const std::string& path, std::string& why);
 
+    // A text for use between single quotes in a statement: each quote
+    // doubled, so it cannot end the literal. Texts without a quote come out
+    // unchanged.
+    static std::string quoted(const std::string& text);
+
     // Creates the table unless it exists; true only when it was created.
     bool createTable(std::string sql, std::string name);
     bool isTableExisted(std::string name);
@@ -107,6 +112,8 @@ private:
     using RowCallback = int (*)(void*, int, char**, char**);
     // Runs a statement through the execute call, replacing m_errmsg.
     int exec(const std::string& sql, RowCallback cb, void* arg);
+    // Frees the last error text and closes an open connection.
+    void close();
     // Closes an open connection and opens `path` (a file or ":memory:").
     bool open(const std::string& path);
     bool plainExecute(const std::string& sql, const char* failureLog);

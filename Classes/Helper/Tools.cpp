@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -139,3 +140,5 @@ std::string Tools::getcurrTime() {
     eng::log("%s", buffer);
     return std::string(buffer);
 }
+
+int Tools::heldToInt(long long value) { return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : int(value); }

@@ -1,4 +1,5 @@
-// Text helpers: GBK <-> UTF-8 conversion, line breaking and today's date.
+// Text helpers: GBK <-> UTF-8 conversion, line breaking and today's date;
+// and holding a 64-bit count within the int range.
 #pragma once
 
 #include <string>
@@ -24,7 +25,7 @@ public:
     // (a lead byte 0x81..0xFE and the byte after it) that would straddle the
     // width. A text whose length is a multiple of the width ends with "\n"
     // (an empty last piece). A width of 0 or less returns the text unchanged.
-    // This is the call of the Parts, which pass GBK texts.
+    // The screens call it with GBK texts.
     static std::string lineFeed(std::string text, int width);
     // The same for a UTF-8 text (a display text already converted, a text of
     // the text table): a piece never ends inside a UTF-8 sequence. A byte
@@ -33,4 +34,7 @@ public:
 
     // Today's local date as "%d%02d%02d" (year, month, day).
     static std::string getcurrTime();
+
+    // `value` held within the int range: INT_MAX above it, INT_MIN below.
+    static int heldToInt(long long value);
 };
