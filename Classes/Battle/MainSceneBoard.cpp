@@ -1078,16 +1078,7 @@ void MainScene::menuUpCallback(eng::Ref*) {
                 break;
             }
         }
-        for (int r = 0; r < kRows; ++r)
-            for (int c = 0; c < kColumns; ++c) {
-                PlayCard* card = cardAt(c, r);
-                if (!card || !card->getTbombSelected()) continue;
-                const eng::Vec2 at = card->getTSprite()->getPosition();
-                effects->addApertureEffect(tileLayer, at.x, at.y, 0.5f);
-                addParticle(tileLayer, "animation/explosion2.plist", at);
-                eng::log("delete a bombcard  playCard[%d][%d]", c, r);
-                removePlayCard(card);
-            }
+        RemoveMarkedByBombeCard();
     } else {
         for (int c = 0; c < kColumns; ++c) {
             PlayCard* card = cardAt(c, kRows - 1);
