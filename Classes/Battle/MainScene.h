@@ -278,6 +278,7 @@ public:
     void heroSkillManager(int heroId, int seat);
     void removeSelectedBomb();
     void removeVRN_BlankCard(PlayCard* card, int heroId);
+    // The refill chain of skills and moves alike: falls, then new tiles.
     void FillHolesAndAnimate();
     void SignBombedCard(PlayCard* card);
     void RemoveMarkedByBombeCard();
@@ -442,8 +443,6 @@ private:
     void addKnifeFlash(const eng::Vec2& at);
     // A particle effect from `plist` at `at` of `parent`.
     static void addParticle(eng::Node* parent, const char* plist, const eng::Vec2& at);
-    // The refill chain: falls, then new tiles.
-    void fallAndRefill();
     // The scene point of a tile: its sprite position plus the grid origin.
     eng::Vec2 scenePoint(PlayCard* card) const;
     void computeGridOrigin();

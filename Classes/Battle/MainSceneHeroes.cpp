@@ -516,7 +516,7 @@ void MainScene::isHitEnemy(float) {
     resumeBloodCheck();
     if (touchedPlayCard) removePlayCard(touchedPlayCard);
     turnCheck();
-    fallAndRefill();
+    FillHolesAndAnimate();
 }
 
 void MainScene::victory() {
@@ -706,7 +706,7 @@ void MainScene::lightningOpenBoxCallback(eng::Ref*) {
     OpenBox(openBoxType);
     removePlayCard(touchedPlayCard);
     turnCheck();
-    fallAndRefill();
+    FillHolesAndAnimate();
 }
 
 void MainScene::FireKnife() {

@@ -403,8 +403,6 @@ void MainScene::removeVRN_BlankCard(PlayCard* card, int heroId) {
     removePlayCard(card);
 }
 
-void MainScene::FillHolesAndAnimate() { animateFallingPlayCards(fillHoles(), &MainScene::createNewPlayCardLower); }
-
 void MainScene::SignBombedCard(PlayCard* card) {
     if (!isOnBoard(card)) return;
     card->setTbombSelected(true);
