@@ -298,10 +298,7 @@ void MainScene::skillRaiseOnes() {
     float teamAttack = 0;
     for (const auto& seatRow : GameRecord::shared()->warHeros) {
         int heroId = 0, seat = 0;
-        if (!hero::seatOf(seatRow, heroId, seat)) continue;
-        const int row = heroId - 1;
-        teamAttack += hero::currentAttack(herosInfo, row,
-                                          hero::weaponCount(hero::cell(herosInfo, row, hero::COL_EQUIPMENT)));
+        if (hero::seatOf(seatRow, heroId, seat)) teamAttack += heroAttack(herosInfo, heroId);
     }
     const int swordNumber = int((teamAttack + 100.0f) / 100.0f * float(kRaisedNumber));
     AnimationManager* effects = AnimationManager::shareAnimation();
