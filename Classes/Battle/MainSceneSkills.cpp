@@ -15,6 +15,7 @@
 #include "DBManager.h"
 #include "GbkText.h"
 #include "HeroCommon.h"
+#include "Homing.h"
 #include "MainScene.h"
 #include "NoTouchLayer.h"
 #include "PlayCard.h"
@@ -32,7 +33,6 @@ namespace {
 
 constexpr float kFlightTime = 0.5f;
 constexpr float kSpinTurn = 450;  // one and a quarter turns clockwise
-constexpr float kRadiansToDegrees = 57.29578f;
 constexpr float kSwordHeading = 45;  // the sword picture points along (1, 1)
 constexpr float kSlideTime = 0.2f;
 constexpr float kSlideSettle = 0.3f;
@@ -158,7 +158,7 @@ void MainScene::launchSkillProjectile(const std::string& picture, int seat, Play
     eng::FiniteTimeAction* move = nullptr;
     if (flight == AIMED) {
         const eng::Vec2 heading = (end - start).getNormalized();
-        projectile->setRotation(aimedTurn - std::atan2(heading.y, heading.x) * kRadiansToDegrees);
+        projectile->setRotation(aimedTurn - std::atan2(heading.y, heading.x) * battle::kDegreesPerRadian);
         move = eng::MoveTo::create(kFlightTime, end);
     } else {
         move = eng::Spawn::create(eng::MoveTo::create(kFlightTime, end), eng::RotateTo::create(kFlightTime, kSpinTurn));
