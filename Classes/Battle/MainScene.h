@@ -442,7 +442,7 @@ private:
     // The knife's flash at `at`: a ring that grows and fades.
     void addKnifeFlash(const eng::Vec2& at);
     // A particle effect from `plist` at `at` of `parent`.
-    static void addParticle(eng::Node* parent, const char* plist, const eng::Vec2& at);
+    static void addParticle(eng::Node* parent, const std::string& plist, const eng::Vec2& at);
     // The scene point of a tile: its sprite position plus the grid origin.
     eng::Vec2 scenePoint(PlayCard* card) const;
     void computeGridOrigin();

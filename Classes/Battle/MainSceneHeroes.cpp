@@ -448,7 +448,7 @@ void MainScene::popMenu(int heroId, int code) {
 
 // ---- the boss -------------------------------------------------------------------------
 
-void MainScene::addParticle(eng::Node* parent, const char* plist, const eng::Vec2& at) {
+void MainScene::addParticle(eng::Node* parent, const std::string& plist, const eng::Vec2& at) {
     auto* effect = AnimationManager::shareAnimation()->createParticle(plist);
     effect->setPosition(at);
     parent->addChild(effect);

@@ -23,7 +23,6 @@
 #include "base/Log.h"
 #include "director/Director.h"
 #include "draw/Label.h"
-#include "draw/ParticleSystem.h"
 #include "draw/ProgressTimer.h"
 #include "scene/MenuItem.h"
 #include "scene/Sprite.h"
@@ -301,16 +300,13 @@ void MainScene::skillRaiseOnes() {
         if (hero::seatOf(seatRow, heroId, seat)) teamAttack += heroAttack(herosInfo, heroId);
     }
     const int swordNumber = int((teamAttack + 100.0f) / 100.0f * float(kRaisedNumber));
-    AnimationManager* effects = AnimationManager::shareAnimation();
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kColumns; ++c) {
             PlayCard* card = cardAt(c, r);
             if (!card || card->getNumber() != 1) continue;
             const int type = card->getTcardType();
             if (type < CARD_SWORD || type > CARD_HORSE) continue;
-            eng::ParticleBatchNode* smoke = effects->createParticle(res::animation_smoke2);
-            smoke->setPosition(card->getTSprite()->getPosition());
-            tileLayer->addChild(smoke);
+            addParticle(tileLayer, res::animation_smoke2, card->getTSprite()->getPosition());
             card->setNumber(type == CARD_SWORD ? swordNumber : kRaisedNumber);
         }
     WriteCardMatrix();
@@ -391,11 +387,7 @@ void MainScene::removeVRN_BlankCard(PlayCard* card, int heroId) {
     if (!isOnBoard(card)) return;
     const eng::Vec2 p = card->getTSprite()->getPosition();
     AnimationManager* effects = AnimationManager::shareAnimation();
-    if (heroId == 16) {
-        eng::ParticleBatchNode* explosion = effects->createParticle(res::animation_explosion2);
-        explosion->setPosition(p);
-        tileLayer->addChild(explosion);
-    }
+    if (heroId == 16) addParticle(tileLayer, res::animation_explosion2, p);
     effects->addApertureEffect(tileLayer, p.x, p.y, kApertureScale);
     removePlayCard(card);
 }
@@ -420,9 +412,7 @@ void MainScene::RemoveMarkedByBombeCard() {
             if (!card || !card->getTbombSelected()) continue;
             const eng::Vec2 p = card->getTSprite()->getPosition();
             effects->addApertureEffect(tileLayer, p.x, p.y, kApertureScale);
-            eng::ParticleBatchNode* explosion = effects->createParticle(res::animation_explosion2);
-            explosion->setPosition(p);
-            tileLayer->addChild(explosion);
+            addParticle(tileLayer, res::animation_explosion2, p);
             eng::log("delete a bombcard  playCard[%d][%d]", c, r);
             removePlayCard(card);
         }
