@@ -718,8 +718,6 @@ void MainScene::removeSprite(eng::Node* node) {
     if (node) node->removeFromParentAndCleanup(true);
 }
 
-// ---- hero growth and box rewards -------------------------------------------------------------
-
 // ---- skill cool-downs and hero growth ---------------------------------------------
 
 void MainScene::updateSkillTimer() {
