@@ -278,6 +278,7 @@ public:
     void heroSkillManager(int heroId, int seat);
     void removeSelectedBomb();
     void removeVRN_BlankCard(PlayCard* card, int heroId);
+    // The refill chain of skills and moves alike: falls, then new tiles.
     void FillHolesAndAnimate();
     void SignBombedCard(PlayCard* card);
     void RemoveMarkedByBombeCard();
@@ -441,9 +442,7 @@ private:
     // The knife's flash at `at`: a ring that grows and fades.
     void addKnifeFlash(const eng::Vec2& at);
     // A particle effect from `plist` at `at` of `parent`.
-    static void addParticle(eng::Node* parent, const char* plist, const eng::Vec2& at);
-    // The refill chain: falls, then new tiles.
-    void fallAndRefill();
+    static void addParticle(eng::Node* parent, const std::string& plist, const eng::Vec2& at);
     // The scene point of a tile: its sprite position plus the grid origin.
     eng::Vec2 scenePoint(PlayCard* card) const;
     void computeGridOrigin();

@@ -774,7 +774,7 @@ void MainScene::addStackGhost(PlayCard* card) {
     AnimationManager::shareAnimation()->combineTileOther(this, ghost, 8);
 }
 
-void MainScene::fallAndRefill() { animateFallingPlayCards(fillHoles(), &MainScene::createNewPlayCardLower); }
+void MainScene::FillHolesAndAnimate() { animateFallingPlayCards(fillHoles(), &MainScene::createNewPlayCardLower); }
 
 void MainScene::deleteSelectedList() {
     auto* director = eng::Director::getInstance();
@@ -956,7 +956,7 @@ void MainScene::deleteSelectedList() {
     resumeBloodCheck();
     turnCheck();
     updateSkillTimer();
-    fallAndRefill();
+    FillHolesAndAnimate();
     if (!isStackMode && feed && experience > 0) refreshHeroGrade(clampNumber(experience), feed->seat);
 }
 
@@ -1021,7 +1021,7 @@ void MainScene::boxDeleteSelectedList() {
         removePlayCard(blank);
     }
     eng::log("have delete !!!");
-    fallAndRefill();
+    FillHolesAndAnimate();
 }
 
 // ---- the push-up row and the cross-bomb chain ---------------------------------------------
@@ -1078,16 +1078,7 @@ void MainScene::menuUpCallback(eng::Ref*) {
                 break;
             }
         }
-        for (int r = 0; r < kRows; ++r)
-            for (int c = 0; c < kColumns; ++c) {
-                PlayCard* card = cardAt(c, r);
-                if (!card || !card->getTbombSelected()) continue;
-                const eng::Vec2 at = card->getTSprite()->getPosition();
-                effects->addApertureEffect(tileLayer, at.x, at.y, 0.5f);
-                addParticle(tileLayer, "animation/explosion2.plist", at);
-                eng::log("delete a bombcard  playCard[%d][%d]", c, r);
-                removePlayCard(card);
-            }
+        RemoveMarkedByBombeCard();
     } else {
         for (int c = 0; c < kColumns; ++c) {
             PlayCard* card = cardAt(c, kRows - 1);
@@ -1119,7 +1110,7 @@ void MainScene::menuUpCallback(eng::Ref*) {
 
 void MainScene::upFollowUp() {
     if (topBombFlag) {
-        fallAndRefill();
+        FillHolesAndAnimate();
     } else if (noTouchLayer) {
         noTouchLayer->removeFromParentAndCleanup(true);
         noTouchLayer = nullptr;

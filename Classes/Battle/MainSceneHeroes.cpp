@@ -1,7 +1,6 @@
 // The heroes, the boss and the rewards of the battle scene: the hero bar,
 // the boss and turn rules with the victory, the knives, the skill
 // cool-downs and hero growth, and the treasure-box rewards.
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -121,9 +120,6 @@ void addCaption(eng::Node* item, const char* key, float x, float y) {
 // Level row columns.
 constexpr int kLevelRequireScore = 3;
 constexpr int kLevelRequireTurn = 4;
-
-// A health or turn count held to int.
-int toInt(long long value) { return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : int(value); }
 
 // The regain effect on the boss: a burst at its centre, twice its size.
 void addRegainEffect(EnemyBase* boss) {
@@ -448,7 +444,7 @@ void MainScene::popMenu(int heroId, int code) {
 
 // ---- the boss -------------------------------------------------------------------------
 
-void MainScene::addParticle(eng::Node* parent, const char* plist, const eng::Vec2& at) {
+void MainScene::addParticle(eng::Node* parent, const std::string& plist, const eng::Vec2& at) {
     auto* effect = AnimationManager::shareAnimation()->createParticle(plist);
     effect->setPosition(at);
     parent->addChild(effect);
@@ -493,8 +489,8 @@ void MainScene::isHitEnemy(float) {
             swords.erase(i);
             boss->hit();
             if (unbeatable) continue;
-            record->setNowLevelScore(toInt(health));
-            topMenu->setT_level_require_score(decimal(toInt(health)));
+            record->setNowLevelScore(heldToInt(health));
+            topMenu->setT_level_require_score(decimal(heldToInt(health)));
             topMenu->refresh();
             if (std::atoi(topMenu->getT_level_require_score().c_str()) > 0) continue;
             victory();
@@ -516,7 +512,7 @@ void MainScene::isHitEnemy(float) {
     resumeBloodCheck();
     if (touchedPlayCard) removePlayCard(touchedPlayCard);
     turnCheck();
-    fallAndRefill();
+    FillHolesAndAnimate();
 }
 
 void MainScene::victory() {
@@ -557,9 +553,9 @@ void MainScene::resumeBloodCheck() {
     addRegainEffect(Manager::getInstance()->getT_m_enemy());
     health += resumeBloodNum;
     if (health > full) health = full;
-    topMenu->setT_level_require_score(decimal(toInt(health)));
+    topMenu->setT_level_require_score(decimal(heldToInt(health)));
     topMenu->refresh();
-    GameRecord::shared()->setNowLevelScore(toInt(health));
+    GameRecord::shared()->setNowLevelScore(heldToInt(health));
 }
 
 void MainScene::turnCheck() {
@@ -568,8 +564,8 @@ void MainScene::turnCheck() {
     if (!(std::atoi(limit.c_str()) > 0 && record->getNewGuideFlag() == 1)) return;
     const long long left = std::atoll(topMenu->getT_level_require_turn().c_str()) - 1;
     if (left > 0) {
-        record->setNowLevelTurn(toInt(left));
-        topMenu->setT_level_require_turn(decimal(toInt(left)));
+        record->setNowLevelTurn(heldToInt(left));
+        topMenu->setT_level_require_turn(decimal(heldToInt(left)));
         topMenu->refresh();
         return;
     }
@@ -706,7 +702,7 @@ void MainScene::lightningOpenBoxCallback(eng::Ref*) {
     OpenBox(openBoxType);
     removePlayCard(touchedPlayCard);
     turnCheck();
-    fallAndRefill();
+    FillHolesAndAnimate();
 }
 
 void MainScene::FireKnife() {
@@ -717,8 +713,6 @@ void MainScene::FireKnife() {
 void MainScene::removeSprite(eng::Node* node) {
     if (node) node->removeFromParentAndCleanup(true);
 }
-
-// ---- hero growth and box rewards -------------------------------------------------------------
 
 // ---- skill cool-downs and hero growth ---------------------------------------------
 
@@ -793,7 +787,7 @@ void MainScene::refreshHeroGrade(int experience, int seat) {
         }
         const long long previous = left;
         left -= needG;
-        eng::log("#######moreExperience = %d &&&&&&&&&", toInt(left));
+        eng::log("#######moreExperience = %d &&&&&&&&&", heldToInt(left));
         if (left >= 0 && g < kTopGrade) continue;
         // The grade reached: below its need, or grade 19 with its bar full.
         const bool top = left >= 0;

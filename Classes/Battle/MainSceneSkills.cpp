@@ -15,6 +15,7 @@
 #include "DBManager.h"
 #include "GbkText.h"
 #include "HeroCommon.h"
+#include "Homing.h"
 #include "MainScene.h"
 #include "NoTouchLayer.h"
 #include "PlayCard.h"
@@ -22,7 +23,6 @@
 #include "base/Log.h"
 #include "director/Director.h"
 #include "draw/Label.h"
-#include "draw/ParticleSystem.h"
 #include "draw/ProgressTimer.h"
 #include "scene/MenuItem.h"
 #include "scene/Sprite.h"
@@ -32,7 +32,6 @@ namespace {
 
 constexpr float kFlightTime = 0.5f;
 constexpr float kSpinTurn = 450;  // one and a quarter turns clockwise
-constexpr float kRadiansToDegrees = 57.29578f;
 constexpr float kSwordHeading = 45;  // the sword picture points along (1, 1)
 constexpr float kSlideTime = 0.2f;
 constexpr float kSlideSettle = 0.3f;
@@ -158,7 +157,7 @@ void MainScene::launchSkillProjectile(const std::string& picture, int seat, Play
     eng::FiniteTimeAction* move = nullptr;
     if (flight == AIMED) {
         const eng::Vec2 heading = (end - start).getNormalized();
-        projectile->setRotation(aimedTurn - std::atan2(heading.y, heading.x) * kRadiansToDegrees);
+        projectile->setRotation(aimedTurn - std::atan2(heading.y, heading.x) * battle::kDegreesPerRadian);
         move = eng::MoveTo::create(kFlightTime, end);
     } else {
         move = eng::Spawn::create(eng::MoveTo::create(kFlightTime, end), eng::RotateTo::create(kFlightTime, kSpinTurn));
@@ -298,22 +297,16 @@ void MainScene::skillRaiseOnes() {
     float teamAttack = 0;
     for (const auto& seatRow : GameRecord::shared()->warHeros) {
         int heroId = 0, seat = 0;
-        if (!hero::seatOf(seatRow, heroId, seat)) continue;
-        const int row = heroId - 1;
-        teamAttack += hero::currentAttack(herosInfo, row,
-                                          hero::weaponCount(hero::cell(herosInfo, row, hero::COL_EQUIPMENT)));
+        if (hero::seatOf(seatRow, heroId, seat)) teamAttack += heroAttack(herosInfo, heroId);
     }
     const int swordNumber = int((teamAttack + 100.0f) / 100.0f * float(kRaisedNumber));
-    AnimationManager* effects = AnimationManager::shareAnimation();
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kColumns; ++c) {
             PlayCard* card = cardAt(c, r);
             if (!card || card->getNumber() != 1) continue;
             const int type = card->getTcardType();
             if (type < CARD_SWORD || type > CARD_HORSE) continue;
-            eng::ParticleBatchNode* smoke = effects->createParticle(res::animation_smoke2);
-            smoke->setPosition(card->getTSprite()->getPosition());
-            tileLayer->addChild(smoke);
+            addParticle(tileLayer, res::animation_smoke2, card->getTSprite()->getPosition());
             card->setNumber(type == CARD_SWORD ? swordNumber : kRaisedNumber);
         }
     WriteCardMatrix();
@@ -394,16 +387,10 @@ void MainScene::removeVRN_BlankCard(PlayCard* card, int heroId) {
     if (!isOnBoard(card)) return;
     const eng::Vec2 p = card->getTSprite()->getPosition();
     AnimationManager* effects = AnimationManager::shareAnimation();
-    if (heroId == 16) {
-        eng::ParticleBatchNode* explosion = effects->createParticle(res::animation_explosion2);
-        explosion->setPosition(p);
-        tileLayer->addChild(explosion);
-    }
+    if (heroId == 16) addParticle(tileLayer, res::animation_explosion2, p);
     effects->addApertureEffect(tileLayer, p.x, p.y, kApertureScale);
     removePlayCard(card);
 }
-
-void MainScene::FillHolesAndAnimate() { animateFallingPlayCards(fillHoles(), &MainScene::createNewPlayCardLower); }
 
 void MainScene::SignBombedCard(PlayCard* card) {
     if (!isOnBoard(card)) return;
@@ -425,9 +412,7 @@ void MainScene::RemoveMarkedByBombeCard() {
             if (!card || !card->getTbombSelected()) continue;
             const eng::Vec2 p = card->getTSprite()->getPosition();
             effects->addApertureEffect(tileLayer, p.x, p.y, kApertureScale);
-            eng::ParticleBatchNode* explosion = effects->createParticle(res::animation_explosion2);
-            explosion->setPosition(p);
-            tileLayer->addChild(explosion);
+            addParticle(tileLayer, res::animation_explosion2, p);
             eng::log("delete a bombcard  playCard[%d][%d]", c, r);
             removePlayCard(card);
         }
