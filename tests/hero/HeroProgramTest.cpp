@@ -15,7 +15,6 @@
 #include "RunProgram.h"
 #include "ScreenshotPixel.h"
 #include "TempDir.h"
-#include "Tools.h"
 
 using herotest::HeroTest;
 
@@ -58,11 +57,8 @@ TEST(HeroProgram, DeployTheFirstHeroFromTheBattleIntoTheFirstSeat) {
     std::filesystem::copy_file(gametest::shippedDatabase(), db);
     // Today's login goes straight to the battle (no daily reward), the
     // tutorial is over, and the knives pay for hero 1 (25): 5 free, 30 bought.
-    {
-        gametest::Sql sql(db);
-        sql.exec("update user_info set lastlogin_date = '" + Tools::getcurrTime() + "', new_guide_flag = 1");
-        sql.exec("update lightning set fixed_lightning = 5, other_lightning = 30");
-    }
+    gametest::skipTutorialAndDailyReward(db);
+    gametest::Sql(db).exec("update lightning set fixed_lightning = 5, other_lightning = 30");
 
     // The bottom bar's hero button (its buttons centre at y 38, the hero
     // button at x 575), then the taps above.

@@ -28,7 +28,6 @@
 #include "GameTestSupport.h"
 #include "RunProgram.h"
 #include "TempDir.h"
-#include "Tools.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -235,8 +234,7 @@ TEST(WindowProgram, AClickOnTheBattlesBottomBarChangesTheWindow) {
     const std::string data = tmp.path() + "data";
     ASSERT_TRUE(fs::create_directory(data));
     fs::copy_file(gametest::shippedDatabase(), data + "/KELVData.db");
-    gametest::Sql(data + "/KELVData.db")
-        .exec("update user_info set lastlogin_date = '" + Tools::getcurrTime() + "', new_guide_flag = 1");
+    gametest::skipTutorialAndDailyReward(data + "/KELVData.db");
 
     // Under the sanitizers the leak check stays off for this run only: the
     // X server's GL driver (Mesa) is unloaded before the program ends, and
