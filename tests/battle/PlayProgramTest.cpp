@@ -25,10 +25,7 @@ std::string tapAt(int frame, const std::string& at) {
 // A data directory holding a copy of the shipped database.
 class PreparedData {
 public:
-    PreparedData() {
-        std::filesystem::create_directory(dir());
-        std::filesystem::copy_file(gametest::shippedDatabase(), db());
-    }
+    PreparedData() { gametest::shippedDataDir(tmp); }
     std::string dir() const { return tmp.path() + "data"; }
     std::string db() const { return dir() + "/KELVData.db"; }
     void exec(const std::string& sql) { gametest::Sql(db()).exec(sql); }

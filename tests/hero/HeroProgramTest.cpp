@@ -4,7 +4,6 @@
 // and its price paid.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -51,10 +50,9 @@ TEST_F(HeroTest, DeployTheFirstHeroFromTheListByTouch) {
 
 TEST(HeroProgram, DeployTheFirstHeroFromTheBattleIntoTheFirstSeat) {
     test::TempDir tmp;
-    const std::string data = tmp.path() + "data";
-    std::filesystem::create_directory(data);
+    const std::string data = gametest::shippedDataDir(tmp);
+    ASSERT_FALSE(data.empty());
     const std::string db = data + "/KELVData.db";
-    std::filesystem::copy_file(gametest::shippedDatabase(), db);
     // Today's login goes straight to the battle (no daily reward), the
     // tutorial is over, and the knives pay for hero 1 (25): 5 free, 30 bought.
     gametest::skipTutorialAndDailyReward(db);

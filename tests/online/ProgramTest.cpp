@@ -26,9 +26,7 @@ const std::string kPasswordEnv = std::string("TORVANE_SERVER_PASSWORD=") + kPass
 class ProgramOnline : public ::testing::Test {
 protected:
     void SetUp() override {
-        data = tmp.path() + "data";
-        fs::create_directory(data);
-        fs::copy_file(gametest::shippedDatabase(), db());
+        data = gametest::shippedDataDir(tmp);
         sql("update user_info set lastlogin_date = '20000101'");
         sql("update lightning set fixed_lightning = 2, other_lightning = 11");
     }

@@ -16,7 +16,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -29,7 +28,6 @@
 #include "RunProgram.h"
 #include "TempDir.h"
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -231,9 +229,8 @@ TEST(WindowProgram, AClickOnTheBattlesBottomBarChangesTheWindow) {
 
     // A player past the tutorial who has logged in today: the home screen
     // goes straight to the battle.
-    const std::string data = tmp.path() + "data";
-    ASSERT_TRUE(fs::create_directory(data));
-    fs::copy_file(gametest::shippedDatabase(), data + "/KELVData.db");
+    const std::string data = gametest::shippedDataDir(tmp);
+    ASSERT_FALSE(data.empty());
     gametest::skipTutorialAndDailyReward(data + "/KELVData.db");
 
     // Under the sanitizers the leak check stays off for this run only: the
