@@ -11,16 +11,17 @@
 
 #include "GameTestSupport.h"
 #include "LocalGameServer.h"
+#include "OnlineTestSupport.h"
 #include "RunProgram.h"
 #include "TempDir.h"
 #include "Tools.h"
 
 namespace fs = std::filesystem;
+using onlinetest::kPassword;
 using test::LocalGameServer;
 
 namespace {
 
-constexpr const char* kPassword = "864202x";  // made up
 const std::string kPasswordEnv = std::string("TORVANE_SERVER_PASSWORD=") + kPassword;
 
 class ProgramOnline : public ::testing::Test {
