@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -46,9 +45,7 @@ protected:
         EXPECT_EQ(output.find(kPassword), std::string::npos) << "in the output";
         for (const auto& e : fs::recursive_directory_iterator(data)) {
             if (!e.is_regular_file()) continue;
-            std::ifstream in(e.path(), std::ios::binary);
-            std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            EXPECT_EQ(bytes.find(kPassword), std::string::npos) << e.path();
+            EXPECT_EQ(test::readFile(e.path().string()).find(kPassword), std::string::npos) << e.path();
         }
     }
 
