@@ -55,12 +55,6 @@ protected:
     std::string data;
 };
 
-std::size_t occurrences(const std::string& text, const std::string& what) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-
 }  // namespace
 
 TEST_F(ProgramOnline, FirstStartOfTheDayGivesTheDailyRewardASecondStartGoesToBattle) {
@@ -132,7 +126,7 @@ TEST_F(ProgramOnline, ThePasswordComesFromTheFileOrTheEnvironmentOrIsEmpty) {
         ASSERT_EQ(got.size(), 1u);
         EXPECT_EQ(got[0].member("password"), c.sent);
         EXPECT_EQ(got[0].problems.empty(), c.accepted);
-        EXPECT_EQ(occurrences(r.output, "game server password not configured"), c.accepted ? 0u : 1u);
+        EXPECT_EQ(test::occurrences(r.output, "game server password not configured"), c.accepted ? 0u : 1u);
         // A refused login goes on as any failed one.
         EXPECT_NE(r.output.find("MainScene::onStart"), std::string::npos) << r.output;
         expectPasswordNowhere(r.output);
