@@ -34,12 +34,6 @@ Mean meanColour(SDL_Surface* s, int x0, int y0, int w, int h) {
     return m;
 }
 
-int count(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-
 }  // namespace
 
 TEST(BattleProgram, HomeLeadsToTheBattleWhichShowsAndSavesOnAKeyRelease) {
@@ -69,7 +63,7 @@ TEST(BattleProgram, HomeLeadsToTheBattleWhichShowsAndSavesOnAKeyRelease) {
     EXPECT_NE(text.find("stopped after 231 frames"), std::string::npos) << "well before the frame limit";
     EXPECT_EQ(gametest::queryOne(db, "select now_level_score from user_info"), "3");
     // The key release and the exit both save: two boards of 56 cells.
-    EXPECT_EQ(count(text, "update cards_matrix"), 112);
+    EXPECT_EQ(test::occurrences(text, "update cards_matrix"), 112u);
 
     // The picture: the boss, the board of tiles, both bars and the seats.
     IMG_Init(IMG_INIT_PNG);

@@ -99,7 +99,6 @@ protected:
 
     // Runs SQL on a second connection to the game's database.
     void exec(const std::string& sql) { Sql(dbPath()).exec(sql); }
-    std::string value(const std::string& query) { return gametest::queryOne(dbPath(), query); }
     void setHero(int n, const std::string& assignments) { gametest::setHero(dbPath(), n, assignments); }
     void setSeats(const std::vector<std::pair<int, int>>& seats) { gametest::setSeats(dbPath(), seats); }
     static void setKnives(int free, int bought) { gametest::setKnives(free, bought); }

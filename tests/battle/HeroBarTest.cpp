@@ -22,6 +22,7 @@
 
 using namespace eng;
 using battletest::BattleTest;
+using battletest::childrenOf;
 
 namespace {
 
@@ -36,15 +37,6 @@ std::vector<std::string> heroRow(const std::string& grade, const std::string& at
 std::string pictureOf(const Node* node) {
     auto* sprite = dynamic_cast<const Sprite*>(node);
     return sprite && sprite->getTexture() ? sprite->getTexture()->getName() : "";
-}
-
-// The children of `parent` of type T.
-template <typename T>
-std::vector<T*> childrenOf(Node* parent) {
-    std::vector<T*> out;
-    for (Node* child : parent->getChildren())
-        if (auto* t = dynamic_cast<T*>(child)) out.push_back(t);
-    return out;
 }
 
 // The picture a menu item shows.

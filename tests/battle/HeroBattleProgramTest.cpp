@@ -13,7 +13,6 @@
 #include "RunProgram.h"
 #include "ScreenshotPixel.h"
 #include "TempDir.h"
-#include "Tools.h"
 
 namespace {
 
@@ -23,9 +22,9 @@ namespace {
 // turns left.
 std::string preparedDataDir(const test::TempDir& tmp, const std::string& board) {
     const std::string dir = gametest::shippedDataDir(tmp);
+    gametest::skipTutorialAndDailyReward(dir + "/KELVData.db");
     gametest::Sql sql(dir + "/KELVData.db");
-    sql.exec("update user_info set new_guide_flag = 1, read_cards_matrix = 1, now_level_score = 30, "
-             "now_level_turn = 20, lastlogin_date = '" + Tools::getcurrTime() + "'");
+    sql.exec("update user_info set read_cards_matrix = 1, now_level_score = 30, now_level_turn = 20");
     sql.exec("update cards_matrix set card_type = 1 + card_column % 4, card_number = 1, card_box_type = 0");
     sql.exec(board);
     return dir;

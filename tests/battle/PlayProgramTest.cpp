@@ -11,7 +11,6 @@
 #include "GameTestSupport.h"
 #include "RunProgram.h"
 #include "TempDir.h"
-#include "Tools.h"
 
 namespace {
 
@@ -26,10 +25,7 @@ std::string tapAt(int frame, const std::string& at) {
 // A data directory holding a copy of the shipped database.
 class PreparedData {
 public:
-    PreparedData() {
-        std::filesystem::create_directory(dir());
-        std::filesystem::copy_file(gametest::shippedDatabase(), db());
-    }
+    PreparedData() { gametest::shippedDataDir(tmp); }
     std::string dir() const { return tmp.path() + "data"; }
     std::string db() const { return dir() + "/KELVData.db"; }
     void exec(const std::string& sql) { gametest::Sql(db()).exec(sql); }
@@ -37,8 +33,8 @@ public:
     // resuming a checkerboard of cranes and horses, every number 1; then
     // the edits of `cells`.
     void resumeBoard(const std::string& cells) {
-        exec("update user_info set lastlogin_date = '" + Tools::getcurrTime() +
-             "', new_guide_flag = 1, read_cards_matrix = 1, now_level_score = 30, now_level_turn = 20");
+        gametest::skipTutorialAndDailyReward(db());
+        exec("update user_info set read_cards_matrix = 1, now_level_score = 30, now_level_turn = 20");
         exec("update cards_matrix set card_type = 2 + ((card_column + card_row) % 2) * 2, card_number = 1, "
              "card_box_type = 0");
         exec(cells);

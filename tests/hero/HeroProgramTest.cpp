@@ -4,7 +4,6 @@
 // and its price paid.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -15,7 +14,6 @@
 #include "RunProgram.h"
 #include "ScreenshotPixel.h"
 #include "TempDir.h"
-#include "Tools.h"
 
 using herotest::HeroTest;
 
@@ -52,28 +50,21 @@ TEST_F(HeroTest, DeployTheFirstHeroFromTheListByTouch) {
 
 TEST(HeroProgram, DeployTheFirstHeroFromTheBattleIntoTheFirstSeat) {
     test::TempDir tmp;
-    const std::string data = tmp.path() + "data";
-    std::filesystem::create_directory(data);
+    const std::string data = gametest::shippedDataDir(tmp);
+    ASSERT_FALSE(data.empty());
     const std::string db = data + "/KELVData.db";
-    std::filesystem::copy_file(gametest::shippedDatabase(), db);
     // Today's login goes straight to the battle (no daily reward), the
     // tutorial is over, and the knives pay for hero 1 (25): 5 free, 30 bought.
-    {
-        gametest::Sql sql(db);
-        sql.exec("update user_info set lastlogin_date = '" + Tools::getcurrTime() + "', new_guide_flag = 1");
-        sql.exec("update lightning set fixed_lightning = 5, other_lightning = 30");
-    }
+    gametest::skipTutorialAndDailyReward(db);
+    gametest::Sql(db).exec("update lightning set fixed_lightning = 5, other_lightning = 30");
 
     // The bottom bar's hero button (its buttons centre at y 38, the hero
     // button at x 575), then the taps above.
-    auto at = [](const eng::Vec2& p) { return std::to_string(int(p.x)) + " " + std::to_string(int(p.y)); };
+    auto tapAt = [](int frame, const eng::Vec2& p) { return test::tapLines(frame, int(p.x), int(p.y), 2); };
     const std::string script = tmp.path() + "deploy.txt";
     std::ofstream(script) << "# hero button of the bottom bar\n"
-                             "300 down 575 38\n302 up 575 38\n"
-                          << "340 down " << at(kHeroOneRow) << "\n342 up " << at(kHeroOneRow) << "\n"
-                          << "380 down " << at(kDeploy) << "\n382 up " << at(kDeploy) << "\n"
-                          << "420 down " << at(kOk) << "\n422 up " << at(kOk) << "\n"
-                          << "460 down " << at(kContinue) << "\n462 up " << at(kContinue) << "\n";
+                          << test::tapLines(300, 575, 38, 2) << tapAt(340, kHeroOneRow) << tapAt(380, kDeploy)
+                          << tapAt(420, kOk) << tapAt(460, kContinue);
     test::ProgramRun run = test::runProgram({"--headless", "--frames", "520", "--data-dir", data, "--server",
                                              "127.0.0.1:1", "--touch-script", script,
                                              "--screenshot", "500:" + tmp.path() + "battle.png"},

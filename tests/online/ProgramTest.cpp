@@ -5,30 +5,28 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "GameTestSupport.h"
 #include "LocalGameServer.h"
+#include "OnlineTestSupport.h"
 #include "RunProgram.h"
 #include "TempDir.h"
 #include "Tools.h"
 
 namespace fs = std::filesystem;
+using onlinetest::kPassword;
 using test::LocalGameServer;
 
 namespace {
 
-constexpr const char* kPassword = "864202x";  // made up
 const std::string kPasswordEnv = std::string("TORVANE_SERVER_PASSWORD=") + kPassword;
 
 class ProgramOnline : public ::testing::Test {
 protected:
     void SetUp() override {
-        data = tmp.path() + "data";
-        fs::create_directory(data);
-        fs::copy_file(gametest::shippedDatabase(), db());
+        data = gametest::shippedDataDir(tmp);
         sql("update user_info set lastlogin_date = '20000101'");
         sql("update lightning set fixed_lightning = 2, other_lightning = 11");
     }
@@ -47,9 +45,7 @@ protected:
         EXPECT_EQ(output.find(kPassword), std::string::npos) << "in the output";
         for (const auto& e : fs::recursive_directory_iterator(data)) {
             if (!e.is_regular_file()) continue;
-            std::ifstream in(e.path(), std::ios::binary);
-            std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            EXPECT_EQ(bytes.find(kPassword), std::string::npos) << e.path();
+            EXPECT_EQ(test::readFile(e.path().string()).find(kPassword), std::string::npos) << e.path();
         }
     }
 
@@ -58,12 +54,6 @@ protected:
     test::TempDir tmp;
     std::string data;
 };
-
-std::size_t occurrences(const std::string& text, const std::string& what) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
 
 }  // namespace
 
@@ -136,7 +126,7 @@ TEST_F(ProgramOnline, ThePasswordComesFromTheFileOrTheEnvironmentOrIsEmpty) {
         ASSERT_EQ(got.size(), 1u);
         EXPECT_EQ(got[0].member("password"), c.sent);
         EXPECT_EQ(got[0].problems.empty(), c.accepted);
-        EXPECT_EQ(occurrences(r.output, "game server password not configured"), c.accepted ? 0u : 1u);
+        EXPECT_EQ(test::occurrences(r.output, "game server password not configured"), c.accepted ? 0u : 1u);
         // A refused login goes on as any failed one.
         EXPECT_NE(r.output.find("MainScene::onStart"), std::string::npos) << r.output;
         expectPasswordNowhere(r.output);

@@ -13,7 +13,6 @@
 #include "RunProgram.h"
 #include "ScreenshotPixel.h"
 #include "TempDir.h"
-#include "Tools.h"
 
 namespace {
 
@@ -26,9 +25,9 @@ TEST(MenuScreensProgram, ShopMenuSwitchesMapAndAchievementsFromTheBattle) {
         // Logged in today (no daily reward), the tutorial done, level 9 the
         // frontier (the battle plays it and makes it the selected level),
         // 3 bought knives, music and sound on.
+        gametest::skipTutorialAndDailyReward(db);
         gametest::Sql sql(db);
-        sql.exec("update user_info set lastlogin_date = '" + Tools::getcurrTime() +
-                 "', new_guide_flag = 1, music_switch = 1, sound_switch = 1");
+        sql.exec("update user_info set music_switch = 1, sound_switch = 1");
         sql.exec("update game_levels set level_completion = 1 where level_uid < 9");
         sql.exec("update game_levels set level_completion = 2 where level_uid = 9");
         sql.exec("update game_levels set level_completion = 0 where level_uid > 9");

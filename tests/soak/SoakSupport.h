@@ -18,7 +18,6 @@
 #include "RunProgram.h"
 #include "SoakScript.h"
 #include "TempDir.h"
-#include "Tools.h"
 
 namespace soaktest {
 
@@ -54,8 +53,8 @@ inline std::vector<unsigned long> envList(const char* name, std::vector<unsigned
 // three heroes with skills seated at grade 15, so their skills cool down in
 // a few moves (shuffle, the bottom rows' removal, a bomb).
 inline void craftSave(const std::string& db) {
+    gametest::skipTutorialAndDailyReward(db);
     gametest::Sql sql(db);
-    sql.exec("update user_info set new_guide_flag = 1, lastlogin_date = '" + Tools::getcurrTime() + "'");
     sql.exec("update lightning set fixed_lightning = 5, other_lightning = 100");
     sql.exec("delete from hero_war");
     sql.exec("insert into hero_war (hero_id, order_num) values (16, 1), (12, 2), (9, 3)");

@@ -135,9 +135,7 @@ TEST(StartupProgram, ABlockedProgramEndsAfterTheGraceOrAtASecondSignal) {
         SCOPED_TRACE(c.name);
         test::TempDir tmp;
         std::string out = tmp.path() + "out.txt";
-        std::string data = tmp.path() + "data";
-        fs::create_directory(data);
-        fs::copy_file(gametest::shippedDatabase(), data + "/KELVData.db");
+        std::string data = gametest::shippedDataDir(tmp);
         gametest::Sql lock(data + "/KELVData.db");
         lock.exec("begin exclusive");
         pid_t pid = test::startProgram({"--headless", "--data-dir", data}, out);

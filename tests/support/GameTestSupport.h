@@ -13,6 +13,7 @@
 #include "GameRecord.h"
 #include "SqliteHelper.h"
 #include "TempDir.h"
+#include "Tools.h"
 #include "base/FileUtils.h"
 
 namespace gametest {
@@ -149,6 +150,12 @@ inline void setSeats(const std::string& db, const std::vector<std::pair<int, int
     }
     DBManager::shareManager()->getWarHeros();
     DBManager::shareManager()->getHeros();
+}
+
+// Makes the database at `db` a player's past the tutorial who has logged in
+// today: the home screen leads straight to the battle, no daily reward.
+inline void skipTutorialAndDailyReward(const std::string& db) {
+    Sql(db).exec("update user_info set lastlogin_date = '" + Tools::getcurrTime() + "', new_guide_flag = 1");
 }
 
 // The free and bought knives, in the game's database and the record.

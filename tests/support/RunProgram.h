@@ -36,6 +36,13 @@ inline std::string readFile(const std::string& path) {
     return ss.str();
 }
 
+// How often `what` stands in `text`, overlapping ones counted.
+inline std::size_t occurrences(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
 // The touch-script lines of a tap at (x, y): down at `frame`, up `hold`
 // frames later.
 inline std::string tapLines(int frame, int x, int y, int hold = 1) {

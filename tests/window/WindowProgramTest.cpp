@@ -16,7 +16,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -28,9 +27,7 @@
 #include "GameTestSupport.h"
 #include "RunProgram.h"
 #include "TempDir.h"
-#include "Tools.h"
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -232,11 +229,9 @@ TEST(WindowProgram, AClickOnTheBattlesBottomBarChangesTheWindow) {
 
     // A player past the tutorial who has logged in today: the home screen
     // goes straight to the battle.
-    const std::string data = tmp.path() + "data";
-    ASSERT_TRUE(fs::create_directory(data));
-    fs::copy_file(gametest::shippedDatabase(), data + "/KELVData.db");
-    gametest::Sql(data + "/KELVData.db")
-        .exec("update user_info set lastlogin_date = '" + Tools::getcurrTime() + "', new_guide_flag = 1");
+    const std::string data = gametest::shippedDataDir(tmp);
+    ASSERT_FALSE(data.empty());
+    gametest::skipTutorialAndDailyReward(data + "/KELVData.db");
 
     // Under the sanitizers the leak check stays off for this run only: the
     // X server's GL driver (Mesa) is unloaded before the program ends, and
