@@ -1,6 +1,5 @@
 #include "HeroList.h"
 
-#include <algorithm>
 #include <new>
 
 #include "AssetNames.h"
@@ -10,6 +9,7 @@
 #include "HeroCommon.h"
 #include "HeroDetail.h"
 #include "MainScene.h"
+#include "ScreenFrame.h"
 #include "Tools.h"
 #include "base/Log.h"
 #include "base/Ref.h"
@@ -165,7 +165,7 @@ void HeroList::tableCellTouched(eng::TableView* view, eng::TableViewCell* row) {
     // an end stores the rows it settles on. Stored as read, an offset past
     // the last rows (above 0) could read as nothing stored, and one past the
     // first rows would open the next list with a gap above hero 1.
-    GameRecord::shared()->setHeroListOffset(std::max(view->minContainerOffset().y, std::min(y, 0.0f)));
+    GameRecord::shared()->setHeroListOffset(screen::withinContent(view, y));
 }
 
 void HeroList::closeFun(eng::Ref*) {

@@ -98,11 +98,7 @@ void MapScene::restoreOffset() {
     } else {
         offset = 0;  // the last rows
     }
-    tableView->setContentOffset(eng::Vec2(0, withinContent(offset)), false);
-}
-
-float MapScene::withinContent(float offset) const {
-    return std::max(tableView->minContainerOffset().y, std::min(offset, 0.0f));
+    tableView->setContentOffset(eng::Vec2(0, screen::withinContent(tableView, offset)), false);
 }
 
 void MapScene::closeFun(eng::Ref*) {
@@ -234,7 +230,7 @@ void MapScene::tableCellTouched(eng::TableView* table, eng::TableViewCell* cell)
 // back from past an end stores the rows it settles on. Past the last rows
 // the offset is above 0, which would read as "nothing stored".
 void MapScene::storeOffset(eng::TableView* table) const {
-    GameRecord::shared()->setMapOffset(withinContent(table->getContentOffset().y));
+    GameRecord::shared()->setMapOffset(screen::withinContent(table, table->getContentOffset().y));
 }
 
 void MapScene::openDialog(const std::string& text1, const std::string& text2, int kind) {

@@ -58,8 +58,6 @@ private:
     void buildShortRow(eng::TableViewCell* cell, ssize_t idx, float width);
     // Shows the rows of the selected level, or the stored position.
     void restoreOffset();
-    // `offset` kept within [view height - content height, 0].
-    float withinContent(float offset) const;
     // Stores the table's offset in the game record, within the content.
     void storeOffset(eng::TableView* table) const;
     // Opens the dialog of `kind` with its texts (UTF-8).

@@ -1,5 +1,6 @@
 #include "ScreenFrame.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "AssetNames.h"
@@ -151,6 +152,10 @@ eng::TableViewCell* freshCell(eng::TableView* table) {
     if (!cell) cell = eng::TableViewCell::create();
     cell->removeAllChildrenWithCleanup(true);
     return cell;
+}
+
+float withinContent(const eng::ScrollView* view, float offset) {
+    return std::max(view->minContainerOffset().y, std::min(offset, 0.0f));
 }
 
 eng::Label* label(const std::string& text, const char* font, float size, const eng::Color3B& color) {

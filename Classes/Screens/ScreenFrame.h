@@ -101,6 +101,9 @@ void addNoticeLines(eng::Node* inner, const std::string& first, const std::strin
 eng::TableView* addTable(eng::Node* panel, eng::TableViewDataSource* source, eng::TableViewDelegate* delegate);
 // The cell to fill for a row: a recycled one or a new one, emptied.
 eng::TableViewCell* freshCell(eng::TableView* table);
+// A vertical offset of `view` kept within its content, in
+// [view height - content height, 0], where the view settles after a bounce.
+float withinContent(const eng::ScrollView* view, float offset);
 
 // A system-font label of UTF-8 `text` in `font` at `size`, tinted `color`.
 eng::Label* label(const std::string& text, const char* font, float size, const eng::Color3B& color);
