@@ -17,8 +17,6 @@
 #include "draw/FontCache.h"
 #include "draw/Label.h"
 #include "draw/Scale9Sprite.h"
-#include "scene/Menu.h"
-#include "scene/MenuItem.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
 
@@ -57,26 +55,10 @@ HeroList::~HeroList() {
 bool HeroList::init() {
     eng::Size win = eng::Director::getInstance()->getWinSize();
     if (!eng::LayerColor::initWithColor(eng::Color4B(0, 0, 0, 255), win.width, win.height)) return false;
-    const float w = win.width, h = win.height;
     costTexts.assign(kRowCount, "");
-    hero::addSprite(this, res::public_background, eng::Vec2(w / 2, h / 2));
-    eng::Sprite* bar = hero::addTitleBar(this, eng::Vec2(w / 2, h - 120), res::hero_herotitle);
-    panel = hero::addPanel(this, res::public_publicbg2, eng::Size(1060, 1380),
-                           eng::Vec2(w / 2, h - heightOf(bar) - 1380 / 2));
-
-    eng::MenuItemImage* close = hero::closeButton([this](eng::Ref* s) { closeFun(s); });
-    eng::Menu* menu = eng::Menu::create(close);
-    menu->setPosition(w / 2, heightOf(close) / 2 + 5);
-    addChild(menu);
-
-    table = eng::TableView::create(this, panel->getContentSize());
-    table->setDirection(eng::ScrollView::Direction::VERTICAL);
-    table->setAnchorPoint(eng::Vec2(0, 0));
-    table->setPosition(0, 0);
-    table->setVerticalFillOrder(eng::TableView::VerticalFillOrder::TOP_DOWN);
-    table->setDelegate(this);
-    panel->addChild(table);
-    table->reloadData();
+    panel = screen::addFrame(this, win, res::hero_herotitle, res::public_publicbg2, 1060,
+                             [this](eng::Ref* s) { closeFun(s); });
+    table = screen::addTable(panel, this, this);
 
     // The stored position: 1.0 (or anything in 0..1) means none is stored;
     // above 1 stands for the end of the list.
@@ -93,11 +75,7 @@ ssize_t HeroList::numberOfCellsInTableView(eng::TableView*) { return kRowCount; 
 eng::Size HeroList::tableCellSizeForIndex(eng::TableView*, ssize_t) { return eng::Size(widthOf(panel), kRowHeight); }
 
 eng::TableViewCell* HeroList::tableCellAtIndex(eng::TableView* view, ssize_t idx) {
-    eng::TableViewCell* row = view->dequeueCell();
-    if (row)
-        row->removeAllChildrenWithCleanup(true);
-    else
-        row = eng::TableViewCell::create();
+    eng::TableViewCell* row = screen::freshCell(view);
     if (idx < 0 || idx >= kRowCount) return row;
     const int r = static_cast<int>(idx);
 
