@@ -79,8 +79,8 @@ eng::TableViewCell* HeroList::tableCellAtIndex(eng::TableView* view, ssize_t idx
     if (idx < 0 || idx >= kRowCount) return row;
     const int r = static_cast<int>(idx);
 
-    const RowTable heroes = GameRecord::shared()->allHeros;
-    const RowTable unlocks = GameRecord::shared()->unlockMode;
+    const RowTable& heroes = GameRecord::shared()->allHeros;
+    const RowTable& unlocks = GameRecord::shared()->unlockMode;
     const std::string& uid = hero::cell(heroes, r, hero::COL_UID);
     const std::string& owned = hero::cell(heroes, r, hero::COL_IS_HAD);
 
