@@ -9,9 +9,7 @@
 #include "Tools.h"
 #include "director/Director.h"
 #include "draw/Label.h"
-#include "draw/Scale9Sprite.h"
 #include "scene/MenuItem.h"
-#include "scene/Scene.h"
 #include "scene/Sprite.h"
 
 namespace hero {
@@ -135,19 +133,8 @@ void addBottomAttributes(eng::Node* box, float x, float bottom, const std::strin
     }
 }
 
-eng::Sprite* addTitleBar(eng::Node* parent, const eng::Vec2& at, const std::string& titleWord) {
-    eng::Sprite* bar = addSprite(parent, res::public_title_bg, at);
-    eng::Size b = bar->getContentSize();
-    addSprite(bar, titleWord, eng::Vec2(b.width / 2, b.height / 2 - 20));
-    return bar;
-}
-
 eng::Scale9Sprite* addPanel(eng::Node* parent, const std::string& file, const eng::Size& size, const eng::Vec2& at) {
-    eng::Scale9Sprite* panel = eng::Scale9Sprite::create(file);
-    panel->setContentSize(size);
-    panel->setPosition(at);
-    parent->addChild(panel);
-    return panel;
+    return screen::addNineSlice(parent, file, size, at);
 }
 
 eng::Sprite* addSprite(eng::Node* parent, const std::string& file, const eng::Vec2& at) {
@@ -166,11 +153,7 @@ eng::Sprite* addNamePlate(eng::Node* panel, const std::string& gbk) {
 
 eng::MenuItemImage* flagButton(const std::string& normal, const std::string& pressed, const std::string& flag,
                                const std::string& word, const Handler& handler) {
-    eng::MenuItemImage* item = eng::MenuItemImage::create(normal, pressed, handler);
-    eng::Size s = item->getContentSize();
-    addSprite(item, flag, eng::Vec2(240, s.height / 2));
-    addSprite(item, word, eng::Vec2(s.width / 2 + 90, s.height / 2));
-    return item;
+    return screen::decoratedButton(normal, pressed, flag, word, handler);
 }
 
 eng::MenuItemImage* closeButton(const Handler& handler) {
@@ -196,12 +179,6 @@ int putWeapons(eng::Node* const (&slotOfKind)[3], const std::string& equipment) 
         ++n;
     }
     return n;
-}
-
-eng::Scene* sceneWith(eng::Node* screen) {
-    eng::Scene* scene = eng::Scene::create();
-    if (screen) scene->addChild(screen);
-    return scene;
 }
 
 void showScreen(eng::Node* screen) { showScene(sceneWith(screen)); }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GameRecord.h"
+#include "ScreenFrame.h"
 #include "base/Geometry.h"
 #include "scene/Node.h"
 
@@ -84,7 +85,7 @@ inline constexpr eng::Color3B kGreen{24, 255, 40};         // base attack value
 inline constexpr eng::Color3B kWhite{255, 255, 255};
 
 // The system font of names and titles.
-inline constexpr const char* kHeiti = "黑体";
+using screen::kHeiti;
 
 // A label in a system font showing a GBK text (converted for display).
 eng::Label* gbkLabel(const std::string& gbk, const std::string& font, float size);
@@ -114,9 +115,9 @@ T* place(eng::Node* parent, T* node, float x, float y) {
 inline float widthOf(const eng::Node* n) { return n->getContentSize().width; }
 inline float heightOf(const eng::Node* n) { return n->getContentSize().height; }
 
-// The title bar "public/title_bg.png" at `at` on `parent`, with the title
-// word 20 below its middle; returns the bar.
-eng::Sprite* addTitleBar(eng::Node* parent, const eng::Vec2& at, const std::string& titleWord);
+// The title bar "public/title_bg.png" at a position on a parent, with the
+// title word 20 below its middle; returns the bar.
+using screen::addTitleBar;
 // A nine-slice panel of `size` centred at `at` on `parent`.
 eng::Scale9Sprite* addPanel(eng::Node* parent, const std::string& file, const eng::Size& size, const eng::Vec2& at);
 // A picture centred at `at` on `parent`.
@@ -140,8 +141,8 @@ eng::MenuItemImage* wordButton(const std::string& normal, const std::string& pre
 // 0.2, slot by weapon kind (copper, silver, gold); returns how many.
 int putWeapons(eng::Node* const (&slotOfKind)[3], const std::string& equipment);
 
-// A new scene holding `screen` (a null screen is left out).
-eng::Scene* sceneWith(eng::Node* screen);
+// A new scene holding a screen (a null screen is left out).
+using screen::sceneWith;
 // Replaces the running scene with a new scene holding `screen`.
 void showScreen(eng::Node* screen);
 // Replaces the running scene with `scene`.
