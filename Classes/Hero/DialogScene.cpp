@@ -15,6 +15,7 @@
 #include "MainScene.h"
 #include "MapScene.h"
 #include "PurchaseScene.h"
+#include "ScreenFrame.h"
 #include "Tools.h"
 #include "base/Log.h"
 #include "base/Ref.h"
@@ -34,11 +35,7 @@ const eng::Vec2 kMessageCentre(520, 680);
 // A label in "Arial" and the dialog's brown, as big as its text (left and
 // top alignment), centred at `at` on `parent`.
 eng::Label* brownLabel(const std::string& text, float size, const eng::Vec2& at, eng::Node* parent) {
-    eng::Label* label = eng::Label::createWithSystemFont(text, "Arial", size);
-    label->setColor(hero::kBrown);
-    label->setPosition(at);
-    parent->addChild(label);
-    return label;
+    return hero::place(parent, screen::brownLabel(text, size), at.x, at.y);
 }
 
 }  // namespace

@@ -79,7 +79,6 @@ bool seatOf(const std::vector<std::string>& row, int& heroId, int& seat);
 bool holdsSeat(const RowTable& seats, int heroId);
 
 // Colours of the hero screens' texts.
-inline constexpr eng::Color3B kBrown{146, 52, 0};         // dialog texts
 inline constexpr eng::Color3B kTitleColour{192, 146, 81};  // attribute headings
 inline constexpr eng::Color3B kGreen{24, 255, 40};         // base attack value
 inline constexpr eng::Color3B kWhite{255, 255, 255};
