@@ -8,7 +8,6 @@
 #include "GbkText.h"
 #include "HeroCommon.h"
 #include "HeroDetail.h"
-#include "MainScene.h"
 #include "ScreenFrame.h"
 #include "Tools.h"
 #include "base/Log.h"
@@ -146,10 +145,7 @@ void HeroList::tableCellTouched(eng::TableView* view, eng::TableViewCell* row) {
     GameRecord::shared()->setHeroListOffset(screen::withinContent(view, y));
 }
 
-void HeroList::closeFun(eng::Ref*) {
-    Audio::getInstance()->playMenuCansel();
-    hero::showScene(MainScene::createScene());
-}
+void HeroList::closeFun(eng::Ref*) { screen::closeToBattle(); }
 
 void HeroList::initEquipment(eng::Node* node, const std::string& equipment) {
     weaponCount = 0;

@@ -10,7 +10,7 @@
 #include "DBManager.h"
 #include "GbkText.h"
 #include "HeroCommon.h"
-#include "MainScene.h"
+#include "ScreenFrame.h"
 #include "Tools.h"
 #include "base/Log.h"
 #include "base/Ref.h"
@@ -130,7 +130,4 @@ void HeroUpdate::addAttributes(eng::Node* panel, const RowTable& heroes, int wea
                               "+" + hero::attackText(hero::currentAttack(heroes, r, weapons)) + "%", grade);
 }
 
-void HeroUpdate::menuClose(eng::Ref*) {
-    Audio::getInstance()->playMenuCansel();
-    hero::showScene(MainScene::createScene());
-}
+void HeroUpdate::menuClose(eng::Ref*) { screen::closeToBattle(); }
