@@ -489,8 +489,8 @@ void MainScene::isHitEnemy(float) {
             swords.erase(i);
             boss->hit();
             if (unbeatable) continue;
-            record->setNowLevelScore(heldToInt(health));
-            topMenu->setT_level_require_score(decimal(heldToInt(health)));
+            record->setNowLevelScore(Tools::heldToInt(health));
+            topMenu->setT_level_require_score(decimal(Tools::heldToInt(health)));
             topMenu->refresh();
             if (std::atoi(topMenu->getT_level_require_score().c_str()) > 0) continue;
             victory();
@@ -553,9 +553,9 @@ void MainScene::resumeBloodCheck() {
     addRegainEffect(Manager::getInstance()->getT_m_enemy());
     health += resumeBloodNum;
     if (health > full) health = full;
-    topMenu->setT_level_require_score(decimal(heldToInt(health)));
+    topMenu->setT_level_require_score(decimal(Tools::heldToInt(health)));
     topMenu->refresh();
-    GameRecord::shared()->setNowLevelScore(heldToInt(health));
+    GameRecord::shared()->setNowLevelScore(Tools::heldToInt(health));
 }
 
 void MainScene::turnCheck() {
@@ -564,8 +564,8 @@ void MainScene::turnCheck() {
     if (!(std::atoi(limit.c_str()) > 0 && record->getNewGuideFlag() == 1)) return;
     const long long left = std::atoll(topMenu->getT_level_require_turn().c_str()) - 1;
     if (left > 0) {
-        record->setNowLevelTurn(heldToInt(left));
-        topMenu->setT_level_require_turn(decimal(heldToInt(left)));
+        record->setNowLevelTurn(Tools::heldToInt(left));
+        topMenu->setT_level_require_turn(decimal(Tools::heldToInt(left)));
         topMenu->refresh();
         return;
     }
@@ -787,7 +787,7 @@ void MainScene::refreshHeroGrade(int experience, int seat) {
         }
         const long long previous = left;
         left -= needG;
-        eng::log("#######moreExperience = %d &&&&&&&&&", heldToInt(left));
+        eng::log("#######moreExperience = %d &&&&&&&&&", Tools::heldToInt(left));
         if (left >= 0 && g < kTopGrade) continue;
         // The grade reached: below its need, or grade 19 with its bar full.
         const bool top = left >= 0;

@@ -140,9 +140,9 @@ void DialogScene::payKnives(int price) {
     const long long free = record->getFixedLightning();
     const long long bought = record->getOtherLightning();
     if (free - price >= 0) {
-        db->updateFixedLightningNum(hero::heldToInt(free - price));
+        db->updateFixedLightningNum(Tools::heldToInt(free - price));
     } else {
-        db->updateOtherLightningNum(hero::heldToInt(bought + free - price));
+        db->updateOtherLightningNum(Tools::heldToInt(bought + free - price));
         if (free != 0) db->updateFixedLightningNum(0);
     }
 }

@@ -1,6 +1,5 @@
 #include "HeroCommon.h"
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -52,11 +51,9 @@ std::string attackText(float attack) {
     return text;
 }
 
-int heldToInt(long long value) { return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : int(value); }
-
 int knivesHeld() {
     const GameRecord* record = GameRecord::shared();
-    return heldToInt(static_cast<long long>(record->getFixedLightning()) + record->getOtherLightning());
+    return Tools::heldToInt(static_cast<long long>(record->getFixedLightning()) + record->getOtherLightning());
 }
 
 bool seatOf(const std::vector<std::string>& row, int& heroId, int& seat) {

@@ -66,8 +66,6 @@ float currentAttack(const RowTable& heroes, int row, int weapons);
 // The attack as shown: "%0.1lf".
 std::string attackText(float attack);
 
-// A count held within the int range instead of wrapped.
-int heldToInt(long long value);
 // The knives held, free plus bought, held at the largest int when an
 // edited save holds counts whose sum is past it.
 int knivesHeld();

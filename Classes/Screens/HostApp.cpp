@@ -1,12 +1,10 @@
 #include "HostApp.h"
 
-#include <algorithm>
-#include <climits>
-
 #include "AchieveManager.h"
 #include "DBManager.h"
 #include "GameRecord.h"
 #include "PurchaseScene.h"
+#include "Tools.h"
 #include "base/Log.h"
 #include "director/Director.h"
 #include "platform/JavaBridge.h"
@@ -68,7 +66,7 @@ void paySuccess(int productId) {
     if (!pack) return;
     // A pool already near the largest int (an edited database) is held there.
     const long long sum = static_cast<long long>(GameRecord::shared()->getOtherLightning()) + pack->knives;
-    DBManager::shareManager()->updateOtherLightningNum(static_cast<int>(std::min<long long>(sum, INT_MAX)));
+    DBManager::shareManager()->updateOtherLightningNum(Tools::heldToInt(sum));
 }
 
 void registerNativeCallbacks() {
