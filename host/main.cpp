@@ -64,6 +64,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "torvane: --data-dir %s %s\n", config.dataDir.c_str(), error.c_str());
         return 2;
     }
+    if (config.dataDir.empty()) {
+        std::string dir = eng::FileUtils::defaultWritablePath();
+        dir.pop_back();  // without the "/": a file of that name is then "not a directory"
+        if (!usableDirectory(dir, true, error)) {
+            std::fprintf(stderr, "torvane: the data directory %s %s (--data-dir DIR names another)\n", dir.c_str(),
+                         error.c_str());
+            return 2;
+        }
+    }
     if (!config.assetsDir.empty() && !usableDirectory(config.assetsDir, false, error)) {
         std::fprintf(stderr, "torvane: --assets %s %s\n", config.assetsDir.c_str(), error.c_str());
         return 2;

@@ -169,3 +169,34 @@ TEST(Program, ExitStatusesTellWhatFailed) {
     EXPECT_TRUE(std::filesystem::exists(d + "two.png"));
     EXPECT_TRUE(std::filesystem::exists(d + "ok.png"));
 }
+
+// Without --data-dir the data directory is $XDG_DATA_HOME/torvane/: one that
+// cannot be used stops the program as an unusable --data-dir does.
+TEST(Program, AnUnusableDefaultDataDirectoryExitsTwo) {
+    test::TempDir dir;
+    const std::string d = dir.path();
+    writeFile(d + "a-file", "x");
+    std::filesystem::create_directories(d + "home");
+    writeFile(d + "home/torvane", "x");
+    const struct {
+        const char* name;
+        std::string xdg;
+        int status;
+        std::string says;
+    } cases[] = {
+        {"XDG_DATA_HOME is a file", d + "a-file", 2,
+         "torvane: the data directory " + d + "a-file/torvane cannot be created: Not a directory"},
+        {"its torvane is a file", d + "home", 2, "torvane: the data directory " + d + "home/torvane is not a directory"},
+        {"a usable one", d + "fresh", 0, "stopped after 3 frames"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramRun r = runProgram({"--headless", "--frames", "3"}, d + "out.txt", {"XDG_DATA_HOME=" + c.xdg});
+        EXPECT_EQ(r.status, c.status) << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+        if (c.status == 2) {
+            EXPECT_EQ(lineCount(r.output), 1u) << r.output;
+        }
+    }
+    EXPECT_TRUE(std::filesystem::exists(d + "fresh/torvane/KELVData.db"));
+}
