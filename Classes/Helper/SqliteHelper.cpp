@@ -56,6 +56,9 @@ bool SqliteHelper::open(const std::string& path) {
     if (m_result != SQLITE_OK) {
         eng::log("open db failed ,error :%d ,cause: %s ", m_result,
                  m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(m_result));
+        // SQLite hands out a connection even when the open fails; it is of
+        // no use and would be leaked, so later statements find none.
+        close();
         return false;
     }
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
