@@ -251,6 +251,12 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     // 5. Every table and user value into the game record, in this order.
     db->loadGameRecord();
+    // A copy that can be read but not written is played as it is; said once,
+    // as for a session in memory (each failed write logs as well).
+    std::string why;
+    if (haveCopy && !SqliteHelper::shareDB()->canWrite(why))
+        eng::log("********** %s cannot be written (%s): this session is not saved **********", res::DB_FILE_NAME,
+                 why.c_str());
 
     // 6. A view where the program has not made one.
     eng::Director* director = eng::Director::getInstance();
