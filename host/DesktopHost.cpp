@@ -85,7 +85,7 @@ void DesktopHost::open() {
             if (!_window) reason = SDL_GetError();
         }
     }
-    if (!_window) eng::log("torvane: no display (%s); running headless", reason.c_str());
+    if (!_window) _noDisplay = reason.empty() ? "the window could not be opened" : reason;
 }
 
 void DesktopHost::enterBackground() {

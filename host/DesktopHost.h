@@ -26,10 +26,11 @@ public:
     DesktopHost(const DesktopHost&) = delete;
     DesktopHost& operator=(const DesktopHost&) = delete;
 
-    // Opens the window unless headless; without a display it says so once
-    // and goes on headless.
+    // Opens the window unless headless. Without a display no window is
+    // opened and noDisplay() says why; the caller decides what follows.
     void open();
     bool isHeadless() const { return _window == nullptr; }
+    const std::string& noDisplay() const { return _noDisplay; }
 
     // Starts `app`, runs frames until the window closes, the director is
     // asked to end or the frame limit is reached, then calls the background
@@ -44,6 +45,7 @@ private:
 
     eng::HostConfig _config;
     SDL_Window* _window = nullptr;
+    std::string _noDisplay;  // why no window opened, "" when one did or none was asked for
     bool _sdlVideo = false;
     eng::Application* _app = nullptr;
     eng::GLView* _view = nullptr;

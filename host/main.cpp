@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -44,6 +45,26 @@ bool usableDirectory(const std::string& dir, bool create, std::string& why) {
     return false;
 }
 
+// `word` as the shell reads it back: as it is when it holds only plain
+// characters, else in single quotes.
+std::string shellWord(const std::string& word) {
+    const char* plain = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_./:=@%+,-";
+    if (!word.empty() && word.find_first_not_of(plain) == std::string::npos) return word;
+    std::string quoted = "'";
+    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// This run's command with --headless and a frame limit added. The launcher
+// is $TORVANE_LAUNCHER when set (tools/play.sh names itself there), else
+// the program's own path.
+std::string headlessCommand(int argc, char** argv) {
+    const char* launcher = std::getenv("TORVANE_LAUNCHER");
+    std::string command = launcher && *launcher ? launcher : shellWord(argv[0]);
+    for (int i = 1; i < argc; ++i) command += " " + shellWord(argv[i]);
+    return command + " --headless --frames 600";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,6 +84,15 @@ int main(int argc, char** argv) {
     if (!config.dataDir.empty() && !usableDirectory(config.dataDir, true, error)) {
         std::fprintf(stderr, "torvane: --data-dir %s %s\n", config.dataDir.c_str(), error.c_str());
         return 2;
+    }
+    if (config.dataDir.empty()) {
+        std::string dir = eng::FileUtils::defaultWritablePath();
+        dir.pop_back();  // without the "/": a file of that name is then "not a directory"
+        if (!usableDirectory(dir, true, error)) {
+            std::fprintf(stderr, "torvane: the data directory %s %s (--data-dir DIR names another)\n", dir.c_str(),
+                         error.c_str());
+            return 2;
+        }
     }
     if (!config.assetsDir.empty() && !usableDirectory(config.assetsDir, false, error)) {
         std::fprintf(stderr, "torvane: --assets %s %s\n", config.assetsDir.c_str(), error.c_str());
@@ -113,13 +143,23 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    // Said once the run is sure to start, so a run refused above prints one line.
-    if (config.serverPassword.empty()) eng::log("game server password not configured");
-
     int status;
     {
         DesktopHost host(config);
         host.open();
+        if (!host.noDisplay().empty()) {
+            // Without a display and a frame limit the run would go on unseen
+            // for ever: the command that runs it without a window instead.
+            if (config.frames < 0) {
+                std::fprintf(stderr, "torvane: no display to open a window on (%s); without one, run: %s\n",
+                             host.noDisplay().c_str(), headlessCommand(argc, argv).c_str());
+                closeLog();
+                return 2;
+            }
+            eng::log("torvane: no display (%s); running headless", host.noDisplay().c_str());
+        }
+        // Said once the run is sure to start, so a run refused above prints one line.
+        if (config.serverPassword.empty()) eng::log("game server password not configured");
         if (!host.isHeadless()) eng::AudioEngine::getInstance()->setBackend(eng::createSdlMixerBackend());
         eng::registerDesktopJavaMethods([] { eng::Director::getInstance()->end(); });
 

@@ -4,4 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
 bash tools/build.sh
-exec "${BUILD_DIR:-build}/host/torvane" "$@"
+# The program names this script when it tells how to run without a display.
+TORVANE_LAUNCHER="bash tools/play.sh" exec "${BUILD_DIR:-build}/host/torvane" "$@"

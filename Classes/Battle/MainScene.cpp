@@ -345,8 +345,8 @@ void MainScene::update(float dt) {
 }
 
 void MainScene::onKeyReleased(eng::KeyCode, eng::Event*) {
-    // Leaving during the win's word or sweep keeps the win.
-    if (isWin) recordWin();
+    // The same five writes during the win: only the end of its sweep records
+    // the level, so a restart plays the level again, on a new board.
     DBManager::shareManager()->saveLevelState();
     dialogKeyReleased();
 }

@@ -418,9 +418,6 @@ private:
     static void removeSwordsInFlight();
     // The boss died: the victory, which ends with the board cleared.
     void victory();
-    // The writes of a won level (the level passed once the tutorial is
-    // done, every skill cool-down reset), at most once per battle.
-    void recordWin();
     // The knife offer over touchedPlayCard: destroy (or open, for a box)
     // and cancel, over the overlay that closes it on a touch outside.
     void openKnifeOffer(bool openBox);
@@ -454,6 +451,4 @@ private:
     // attack panel and icon, experience bar background.
     void buildHeroSeat(int seat);
     void registerListeners();
-
-    bool winRecorded = false;  // recordWin has run
 };

@@ -517,17 +517,11 @@ void MainScene::clearMatrixOneByOne() {
         noTouchLayer = nullptr;
     }
     needClear = false;
-    recordWin();
-    eng::Director::getInstance()->replaceScene(PassLevel::createScene());
-}
-
-void MainScene::recordWin() {
-    if (winRecorded) return;
-    winRecorded = true;
     GameRecord* record = GameRecord::shared();
     DBManager* db = DBManager::shareManager();
     if (record->getNewGuideFlag() == 1) db->updatelevelData(record->getSelectLevel(), 100);
     db->updateAllSkillTime();
+    eng::Director::getInstance()->replaceScene(PassLevel::createScene());
 }
 
 void MainScene::turnClearMatrixOneByOne() {

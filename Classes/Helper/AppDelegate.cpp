@@ -1,7 +1,10 @@
 #include "AppDelegate.h"
 
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -97,6 +100,27 @@ void removeLeftoverCopy(const std::string& part) {
         eng::log("%s was left by an interrupted copy: removed", part.c_str());
     else
         eng::log("%s was left by an interrupted copy and cannot be removed: %s", part.c_str(), std::strerror(errno));
+}
+
+// Seeds lrand48 for the whole run. A random board reseeds it from the time
+// when it is dealt, but a start that resumes its board deals none, and the
+// draws of such a start (the login's head number, the box rewards) must not
+// repeat from one start to the next. The time alone is the same for two
+// starts within a second; the process id and a nanosecond clock are not.
+void seedRandomNumbers() {
+    std::uint64_t x = static_cast<std::uint64_t>(std::time(nullptr));
+    x ^= static_cast<std::uint64_t>(::getpid()) << 32;
+    x ^= static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    // Mixed so that every input bit reaches the low 32 bits, the only ones
+    // srand48 keeps.
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdULL;
+    x ^= x >> 33;
+    x *= 0xc4ceb9fe1a85ec53ULL;
+    x ^= x >> 33;
+    const long seed = static_cast<long>(x & 0xffffffffULL);
+    srand48(seed);
+    eng::log("random numbers seeded with %ld", seed);
 }
 
 }  // namespace
@@ -227,6 +251,12 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     // 5. Every table and user value into the game record, in this order.
     db->loadGameRecord();
+    // A copy that can be read but not written is played as it is; said once,
+    // as for a session in memory (each failed write logs as well).
+    std::string why;
+    if (haveCopy && !SqliteHelper::shareDB()->canWrite(why))
+        eng::log("********** %s cannot be written (%s): this session is not saved **********", res::DB_FILE_NAME,
+                 why.c_str());
 
     // 6. A view where the program has not made one.
     eng::Director* director = eng::Director::getInstance();
@@ -244,7 +274,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // The host app's call-backs take effect on the main thread from now on.
     hostapp::registerNativeCallbacks();
 
-    // 10. The first scene.
+    // 10. The first scene, whose login is the first to draw a random number.
+    seedRandomNumbers();
     director->runWithScene(HomeScene::createScene());
     return true;
 }

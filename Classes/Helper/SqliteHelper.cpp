@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -56,6 +58,9 @@ bool SqliteHelper::open(const std::string& path) {
     if (m_result != SQLITE_OK) {
         eng::log("open db failed ,error :%d ,cause: %s ", m_result,
                  m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(m_result));
+        // SQLite hands out a connection even when the open fails; it is of
+        // no use and would be leaked, so later statements find none.
+        close();
         return false;
     }
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
@@ -150,6 +155,28 @@ SqliteHelper::FileCheck SqliteHelper::checkDatabaseFile(const std::string& path,
         return FileCheck::Unreadable;
     }
     return FileCheck::Readable;
+}
+
+bool SqliteHelper::canWrite(std::string& why) const {
+    why.clear();
+    if (!m_db) {
+        why = "no database is open";
+        return false;
+    }
+    if (sqlite3_db_readonly(m_db, "main") == 1) {
+        why = "SQLite holds it read-only";
+        return false;
+    }
+    const char* file = sqlite3_db_filename(m_db, "main");
+    if (!file || !*file) return true;  // in memory
+    std::string dir = file;
+    const std::size_t slash = dir.rfind('/');
+    dir = slash == std::string::npos ? "." : dir.substr(0, slash == 0 ? 1 : slash);
+    if (::access(dir.c_str(), W_OK) != 0) {
+        why = "its directory cannot be written: " + std::string(std::strerror(errno));
+        return false;
+    }
+    return true;
 }
 
 std::string SqliteHelper::quoted(const std::string& text) {

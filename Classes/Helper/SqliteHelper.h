@@ -44,6 +44,14 @@ public:
     enum class FileCheck { Readable, Busy, Unreadable };
     static FileCheck checkDatabaseFile(const std::string& path, std::string& why);
 
+    // Whether the open database file can take writes, as far as can be told
+    // without writing: false, with the reason in `why`, when no connection is
+    // open, when SQLite holds the file read-only (write-protected, or of a
+    // format it may only read; known once the file has been read), or when
+    // the directory beside it, where the journal goes, cannot be written.
+    // An in-memory database can always be written.
+    bool canWrite(std::string& why) const;
+
     // A text for use between single quotes in a statement: each quote
     // doubled, so it cannot end the literal. Texts without a quote come out
     // unchanged.

@@ -131,18 +131,15 @@ bool FileUtils::createDirectories(const std::string& dir) const {
     return isDirectoryExist(dir);
 }
 
+std::string FileUtils::defaultWritablePath() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg) return withSlash(xdg) + "torvane/";
+    const char* home = std::getenv("HOME");
+    return withSlash(home && *home ? home : "/tmp") + ".local/share/torvane/";
+}
+
 std::string FileUtils::getWritablePath() const {
-    if (_writablePath.empty()) {
-        const char* xdg = std::getenv("XDG_DATA_HOME");
-        std::string base;
-        if (xdg && *xdg) {
-            base = withSlash(xdg);
-        } else {
-            const char* home = std::getenv("HOME");
-            base = withSlash(home && *home ? home : "/tmp") + ".local/share/";
-        }
-        _writablePath = base + "torvane/";
-    }
+    if (_writablePath.empty()) _writablePath = defaultWritablePath();
     if (!isDirectoryExist(_writablePath) && !createDirectories(_writablePath))
         log("cannot create the writable directory %s", _writablePath.c_str());
     return _writablePath;

@@ -46,6 +46,9 @@ public:
     // set with `setWritablePath`.
     std::string getWritablePath() const;
     void setWritablePath(const std::string& dir);
+    // The writable directory when none is set: $XDG_DATA_HOME/torvane/, else
+    // ~/.local/share/torvane/ (made by nothing here).
+    static std::string defaultWritablePath();
 
 private:
     FileUtils();

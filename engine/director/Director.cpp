@@ -122,7 +122,9 @@ void Director::purgeCachedData() {
 //   5. the scene switch requested by replaceScene, if any;
 //   6. drawing (drawScene), when a renderer is set;
 //   7. the autorelease pool drain.
-// A stopped loop (stopAnimation) runs only 1, 4 and 7.
+// A stopped loop (stopAnimation) runs only 1, 4 and 7, and so does every
+// frame from the input that follows end(): nothing of the game steps after
+// it asked to be ended.
 void Director::mainLoop(float dt) {
     if (!_animationRunning) {
         if (_inputHook) _inputHook();
@@ -137,6 +139,11 @@ void Director::mainLoop(float dt) {
     _scheduler->beginFrame();
 
     if (_inputHook) _inputHook();
+    if (_endRequested) {
+        MainThreadQueue::getInstance()->runPending();
+        AutoreleasePool::getInstance()->clear();
+        return;
+    }
     _scheduler->update(dt);
     _actionManager->update(dt);
     MainThreadQueue::getInstance()->runPending();

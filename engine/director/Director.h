@@ -70,7 +70,9 @@ public:
     // else uses (a frame dropped here may leave its texture unused).
     void purgeCachedData();
 
-    // Asks the host to end its loop (the director itself keeps working).
+    // Asks the host to end its loop. From the input of the frame it is asked
+    // in (or the next frame's, when asked later in a frame) until reset(),
+    // frames run as in a stopped loop: the game does not step again.
     void end() { _endRequested = true; }
     bool isEndRequested() const { return _endRequested; }
 

@@ -444,23 +444,28 @@ TEST_F(BossTest, ABoardLostOnTurnsIsNeverResumed) {
     EXPECT_EQ(GameRecord::shared()->getReadCardsMatrixFlag(), 1);
 }
 
-TEST_F(BossTest, KeyReleaseDuringTheWinKeepsIt) {
-    Sql(dbPath()).exec("update game_heros set remain_skill_cooling = 3 where hero_uid = 2");
-    kill();
-    input()->dispatchKeyReleased(KeyCode::KEY_BACK);
+// A key release during the win saves as at any time and records no level;
+// with no exit to call the game goes on, and the sweep's end records it.
+TEST_F(BossTest, KeyReleaseDuringTheWinSavesAndRecordsNoLevel) {
     Sql db(dbPath());
-    EXPECT_EQ(db.value("select group_concat(level_completion, '') from game_levels where level_uid in (2, 3)"), "12");
-    EXPECT_EQ(db.value("select remain_skill_cooling from game_heros where hero_uid = 2"), "0");
-    EXPECT_EQ(db.value("select read_cards_matrix from user_info"), "0") << "the next battle deals a new board";
-    // Marks that a second run of the writes would overwrite.
-    db.exec("update game_levels set level_score = 7 where level_uid = 2");
     db.exec("update game_heros set remain_skill_cooling = 3 where hero_uid = 2");
+    const std::string levels = "select group_concat(level_completion, '') from game_levels where level_uid in (2, 3)";
+    const std::string before = db.value(levels);
+    kill();
+    LogCapture log;
+    input()->dispatchKeyReleased(KeyCode::KEY_BACK);
+    EXPECT_TRUE(log.contains("update cards_matrix")) << "the five writes";
+    EXPECT_EQ(db.value("select read_cards_matrix from user_info"), "0") << "the next battle deals a new board";
+    EXPECT_EQ(db.value("select now_level_score from user_info"), "0");
+    EXPECT_EQ(db.value(levels), before);
+    EXPECT_EQ(db.value("select remain_skill_cooling from game_heros where hero_uid = 2"), "3");
     for (int i = 0; i < 400 && Director::getInstance()->getRunningScene() == scene; ++i) step();
     battle = nullptr;
     ASSERT_NE(Director::getInstance()->getRunningScene(), scene);
-    EXPECT_EQ(db.value("select level_score from game_levels where level_uid = 2"), "7") << "the writes ran once";
-    EXPECT_EQ(db.value("select remain_skill_cooling from game_heros where hero_uid = 2"), "3");
     scene = Director::getInstance()->getRunningScene();
+    EXPECT_NE(dynamic_cast<PassLevel*>(scene->getChildren().at(0)), nullptr);
+    EXPECT_EQ(db.value(levels), "12");
+    EXPECT_EQ(db.value("select remain_skill_cooling from game_heros where hero_uid = 2"), "0");
 }
 
 TEST_F(BossTest, KnifeSpendingAndStartPoint) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "GameTestSupport.h"
+#include "LogOrder.h"
 #include "RunProgram.h"
 #include "TempDir.h"
 
@@ -123,6 +124,60 @@ TEST(PlayProgram, WonLevelIsPassedAndTheNextLevelIsTheFrontier) {
     EXPECT_EQ(data.value("select group_concat(level_completion, '') from game_levels where level_uid <= 3"), "120");
     EXPECT_EQ(data.value("select level_score from game_levels where level_uid = 1"), "100");
     EXPECT_EQ(data.value("select read_cards_matrix from user_info"), "0") << "the next battle deals a new board";
+}
+
+// Escape while the win's word shows saves as at any time and quits; the
+// level is not recorded, so the next start plays it again on a new board,
+// and winning it there brings the level result and its reward. Level 5 (87
+// health, 27 turns) rewards hero 17.
+TEST(PlayProgram, EscapeDuringTheWinRecordsNoLevelAndTheRestartWinsItAgain) {
+    PreparedData data;
+    auto craftLevelFive = [&data] {
+        data.exec("update cards_matrix set card_type = 2 + ((card_column + card_row) % 2) * 2, card_number = 1, "
+                  "card_box_type = 0");
+        data.exec(swordsInRowZero(30));
+    };
+    data.resumeBoard("update game_levels set level_completion = 1 where level_uid < 5");
+    data.exec("update game_levels set level_completion = 2 where level_uid = 5");
+    data.exec("update user_info set now_level_score = 87, now_level_turn = 27");
+    craftLevelFive();
+    const std::string levels = "select group_concat(level_completion, '') from game_levels where level_uid in (5, 6)";
+    const std::string hero17 = "select hero_is_had from game_heros where hero_uid = 17";
+    ASSERT_EQ(data.value(hero17), "0");
+
+    // The swords of the tap reach the boss near frame 290; the word floats
+    // for 1.5 s, then the sweep opens the result near frame 600.
+    test::ProgramRun run = data.run(tapAt(200, cell(0, 0)) + "330 key back\n", 900);
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::string log = data.logText();
+    EXPECT_NE(log.find("call int exit() succeed"), std::string::npos) << log;
+    EXPECT_NE(log.find("stopped after 331 frames"), std::string::npos);
+    EXPECT_EQ(log.find("PassLevel::init"), std::string::npos);
+    EXPECT_EQ(data.value(levels), "20") << "level 5 is still the frontier";
+    EXPECT_EQ(data.value("select read_cards_matrix from user_info"), "0");
+    EXPECT_EQ(data.value(hero17), "0");
+
+    // The next start: level 5 again, on a new board with its full health
+    // and turns, which the key release saves.
+    const std::string crafted = data.board();
+    run = data.run("200 key back\n", 400);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(data.value("select read_cards_matrix || ':' || now_level_score || ',' || now_level_turn from user_info"),
+              "1:87,27")
+        << data.logText();
+    EXPECT_NE(data.board(), crafted);
+    EXPECT_EQ(data.value(levels), "20");
+
+    // Won on that start (its board crafted again): the level result, whose
+    // continue grants hero 17 and shows its seat choice.
+    craftLevelFive();
+    run = data.run(tapAt(200, cell(0, 0)) + tapAt(700, "540 120"), 900);
+    ASSERT_EQ(run.status, 0) << run.output;
+    log = data.logText();
+    EXPECT_TRUE(test::inOrder(log, {"PassLevel::init", "frame 700: down", "get hero EMBERHOOF", "detail:17,2"}))
+        << log;
+    EXPECT_EQ(data.value(levels), "12");
+    EXPECT_EQ(data.value(hero17), "1");
 }
 
 TEST(PlayProgram, LostTurnCountDealsANewBoard) {

@@ -210,6 +210,14 @@ TEST_F(SqliteHelperTest, FailedOpenIsLogged) {
     EXPECT_TRUE(log.contains("open db failed ,error :14 ,cause: unable to open database file "));
     // Later statements fail and log; nothing crashes.
     EXPECT_FALSE(db()->updateData("update t set a = 1"));
+    // The connection SQLite hands out for a failed open is closed and
+    // forgotten: statements find none, and none is left holding memory.
+    EXPECT_TRUE(log.contains("update failed,error :21,cause :no database is open"));
+    ASSERT_EQ(::mkfifo((dir + "/fifo.db").c_str(), 0600), 0);
+    EXPECT_FALSE(db()->createDb("fifo.db"));  // closes any connection, opens none
+    const sqlite3_int64 none = sqlite3_memory_used();
+    EXPECT_FALSE(db()->createDb("no_such_dir/KELVData.db"));
+    EXPECT_EQ(sqlite3_memory_used(), none);
 }
 
 TEST_F(SqliteHelperTest, AnythingButARegularFileIsNotOpened) {

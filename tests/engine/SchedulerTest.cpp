@@ -144,6 +144,33 @@ TEST_F(EngineTest, MainThreadQueueRunsInFrameEvenWhenStopped) {
     EXPECT_EQ(d->getTotalFrames(), frames + 1);
 }
 
+// An end asked for by a frame's input (a key that saves and quits) leaves
+// the rest of that frame to the queue and the pool: no timer, action or
+// scene switch runs after it, in that frame or later ones.
+TEST_F(EngineTest, EndAskedByTheInputStopsTheGameInThatFrame) {
+    std::vector<int> order;
+    Director* d = Director::getInstance();
+    Node* n = Node::create();
+    scene->addChild(n);
+    n->schedule([&](float) { order.push_back(99); }, "t", 0);
+    n->runAction(MoveBy::create(1, Vec2(100, 0)));
+    step(1);
+    ASSERT_EQ(order, std::vector<int>{99});
+    const float x = n->getPositionX();
+    d->setInputHook([&] {
+        d->end();
+        d->replaceScene(Scene::create());
+        MainThreadQueue::getInstance()->post([&] { order.push_back(1); });
+    });
+    step(1);
+    d->setInputHook(nullptr);
+    step(1);
+    EXPECT_TRUE(d->isEndRequested());
+    EXPECT_EQ(order, (std::vector<int>{99, 1})) << "the queue ran; the timer did not";
+    EXPECT_EQ(n->getPositionX(), x);
+    EXPECT_EQ(d->getRunningScene(), scene);
+}
+
 TEST_F(EngineTest, TimerRemovingItsOwnNode) {
     Node* n = Node::create();
     scene->addChild(n);

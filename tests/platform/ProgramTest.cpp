@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,6 +20,13 @@ using test::readFile;
 using test::runProgram;
 
 void writeFile(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+std::size_t lineCount(const std::string& text) {
+    std::istringstream in(text);
+    std::size_t n = 0;
+    for (std::string line; std::getline(in, line);) ++n;
+    return n;
+}
 
 }  // namespace
 
@@ -48,6 +56,36 @@ TEST(Program, WithoutADisplayItSaysSoOnceAndRunsHeadless) {
     ASSERT_NE(first, std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("no display", first + 1), std::string::npos);
     EXPECT_NE(r.output.find("stopped after 3 frames"), std::string::npos) << r.output;
+}
+
+// With no display and no frame limit (a first `bash tools/play.sh` on a
+// machine without one) the run would go on unseen for ever: one line gives
+// the command that runs it headless instead, and the exit is 2. The command
+// given runs as it stands; --headless alone runs as before.
+TEST(Program, WithoutADisplayOrAFrameLimitItGivesTheHeadlessCommand) {
+    test::TempDir dir;
+    const std::string data = dir.path() + "my data";
+    const std::vector<std::string> args = {"--data-dir", data, "--server", "127.0.0.1:1"};
+    const std::string given = " --data-dir '" + data + "' --server 127.0.0.1:1 --headless --frames 600";
+    ProgramRun r = runProgram(args, dir.path() + "out.txt");
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_EQ(lineCount(r.output), 1u) << r.output;
+    const std::string lead = "without one, run: ";
+    const std::size_t at = r.output.find(lead);
+    ASSERT_NE(at, std::string::npos) << r.output;
+    EXPECT_EQ(r.output.rfind("torvane: no display", 0), 0u) << r.output;
+    const std::string command = r.output.substr(at + lead.size(), r.output.find('\n', at) - at - lead.size());
+    EXPECT_EQ(command, std::string(TORVANE_BINARY) + given);
+    const std::string log = dir.path() + "run.txt";
+    // (Through the shell, as typed; the test's own password never reaches it.)
+    EXPECT_EQ(std::system(("env -u TORVANE_SERVER_PASSWORD " + command + " > '" + log + "' 2>&1").c_str()), 0)
+        << readFile(log);
+    EXPECT_NE(readFile(log).find("stopped after 600 frames"), std::string::npos) << readFile(log);
+
+    // Started by tools/play.sh, the line names the script.
+    r = runProgram(args, dir.path() + "out.txt", {"TORVANE_LAUNCHER=bash tools/play.sh"});
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find(lead + "bash tools/play.sh" + given), std::string::npos) << r.output;
 }
 
 TEST(Program, TouchScriptEventsArriveAtTheirFrames) {
@@ -98,17 +136,6 @@ TEST(Program, BadArgumentsAndMalformedScriptsExitTwo) {
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.output.find("--touch-script FILE"), std::string::npos);
 }
-
-namespace {
-
-std::size_t lineCount(const std::string& text) {
-    std::istringstream in(text);
-    std::size_t n = 0;
-    for (std::string line; std::getline(in, line);) ++n;
-    return n;
-}
-
-}  // namespace
 
 // Every failure the program can tell is in its exit status: 2 for what
 // stops it before anything starts (one line saying why), 1 for a
@@ -168,4 +195,35 @@ TEST(Program, ExitStatusesTellWhatFailed) {
     }
     EXPECT_TRUE(std::filesystem::exists(d + "two.png"));
     EXPECT_TRUE(std::filesystem::exists(d + "ok.png"));
+}
+
+// Without --data-dir the data directory is $XDG_DATA_HOME/torvane/: one that
+// cannot be used stops the program as an unusable --data-dir does.
+TEST(Program, AnUnusableDefaultDataDirectoryExitsTwo) {
+    test::TempDir dir;
+    const std::string d = dir.path();
+    writeFile(d + "a-file", "x");
+    std::filesystem::create_directories(d + "home");
+    writeFile(d + "home/torvane", "x");
+    const struct {
+        const char* name;
+        std::string xdg;
+        int status;
+        std::string says;
+    } cases[] = {
+        {"XDG_DATA_HOME is a file", d + "a-file", 2,
+         "torvane: the data directory " + d + "a-file/torvane cannot be created: Not a directory"},
+        {"its torvane is a file", d + "home", 2, "torvane: the data directory " + d + "home/torvane is not a directory"},
+        {"a usable one", d + "fresh", 0, "stopped after 3 frames"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramRun r = runProgram({"--headless", "--frames", "3"}, d + "out.txt", {"XDG_DATA_HOME=" + c.xdg});
+        EXPECT_EQ(r.status, c.status) << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+        if (c.status == 2) {
+            EXPECT_EQ(lineCount(r.output), 1u) << r.output;
+        }
+    }
+    EXPECT_TRUE(std::filesystem::exists(d + "fresh/torvane/KELVData.db"));
 }

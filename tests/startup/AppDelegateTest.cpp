@@ -2,6 +2,7 @@
 // the order of the start-up, the view set-up, the background save.
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -311,6 +312,56 @@ TEST_F(AppDelegateTest, WithoutACopyTheRunHoldsTheShippedRowsInMemory) {
         EXPECT_GE(r->getNowLevel(), 1);
         app.applicationDidEnterBackground();  // saves into memory only
         EXPECT_EQ(listing(writable), before);
+    }
+}
+
+// A save file that can be read but not written is played as it is, and the
+// log says once, as for a session in memory, that the session is not saved.
+TEST_F(AppDelegateTest, ASaveThatCannotBeWrittenIsPlayedAndSaidToBeUnsaved) {
+    const bool root = ::geteuid() == 0;  // root writes whatever the modes say
+    const struct {
+        const char* name;
+        bool modes;  // made by file modes, which bind users other than root
+        std::function<void()> protect, undo;
+    } cases[] = {
+        {"a format SQLite may only read (write version 3)", false,
+         [this] {
+             std::fstream file(dbPath(), std::ios::in | std::ios::out | std::ios::binary);
+             file.seekp(18);
+             file.put('\3');
+         },
+         [] {}},
+        {"a write-protected file", true, [this] { fs::permissions(dbPath(), fs::perms::owner_read); },
+         [this] { fs::permissions(dbPath(), fs::perms::owner_read | fs::perms::owner_write); }},
+        {"a directory that cannot be written", true,
+         [this] { fs::permissions(writable, fs::perms::owner_read | fs::perms::owner_exec); },
+         [this] { fs::permissions(writable, fs::perms::owner_all); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.modes && root) continue;
+        fs::remove_all(writable);
+        fs::create_directories(writable);
+        fs::copy_file(startuptest::shippedDatabase(), dbPath());
+        gametest::Sql(dbPath()).exec("update user_info set higher_score = 4321");
+        c.protect();
+        const std::string before = readAll(dbPath());
+        Director::getInstance()->reset();
+        resetRecord();
+        LogCapture log;
+        ASSERT_TRUE(app.applicationDidFinishLaunching());
+        const auto lines = log.lines();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& l) { return l.find("this session is not saved") != l.npos; }),
+                  1)
+            << ::testing::PrintToString(lines);
+        EXPECT_TRUE(log.contains("KELVData.db cannot be written ("));
+        EXPECT_EQ(GameRecord::shared()->getHighestScore(), 4321);
+        EXPECT_EQ(GameRecord::shared()->allLevels.size(), 53u);
+        app.applicationDidEnterBackground();
+        EXPECT_EQ(readAll(dbPath()), before);
+        SqliteHelper::shareDB()->createMemoryDb();
+        c.undo();
     }
 }
 

@@ -9,12 +9,16 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "GameTestSupport.h"
+#include "MainScene.h"
 #include "RunProgram.h"
 #include "TempDir.h"
 
@@ -44,6 +48,46 @@ TEST(StartupProgram, FirstRunCopiesLoadsRunsAndSavesSecondRunFindsTheSavedValues
         << second.output;
     EXPECT_EQ(gametest::queryOne(db, "select higher_score from user_info"), "31337");
     EXPECT_EQ(gametest::queryOne(db, "select now_level_score from user_info"), "55");
+}
+
+// The random numbers are seeded at every start, not only when a random
+// board is dealt: two starts at once, each resuming a board whose tier-1
+// box a knife opens, draw the box's reward from seeds of their own.
+TEST(StartupProgram, TwoStartsAtOnceDrawFromSeedsOfTheirOwn) {
+    test::TempDir tmp[2];
+    const std::string script = tmp[0].path() + "open-box.txt";
+    // The box at cell (2, 3) offers a knife; its open button stands above it.
+    std::ofstream(script) << test::tapLines(200, 345, 1025) << test::tapLines(230, 365, 1131);
+    pid_t pids[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string data = gametest::shippedDataDir(tmp[i]);
+        ASSERT_FALSE(data.empty());
+        gametest::skipTutorialAndDailyReward(data + "/KELVData.db");
+        gametest::Sql sql(data + "/KELVData.db");
+        sql.exec("update user_info set read_cards_matrix = 1, now_level_score = 30, now_level_turn = 20");
+        sql.exec("update cards_matrix set card_type = 2 + ((card_column + card_row) % 2) * 2, card_number = 1, "
+                 "card_box_type = 0");
+        sql.exec("update cards_matrix set card_type = 7 where card_column = 2 and card_row = 3");
+    }
+    for (int i = 0; i < 2; ++i)
+        pids[i] = test::startProgram({"--headless", "--frames", "300", "--data-dir", tmp[i].path() + "data",
+                                      "--touch-script", script},
+                                     tmp[i].path() + "out.txt");
+    long seeds[2];
+    for (int i = 0; i < 2; ++i) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pids[i], &status, 0), pids[i]);
+        const std::string output = test::readFile(tmp[i].path() + "out.txt");
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+        std::smatch seed, draw;
+        ASSERT_TRUE(std::regex_search(output, seed, std::regex("random numbers seeded with (-?[0-9]+)"))) << output;
+        ASSERT_TRUE(std::regex_search(output, draw, std::regex("randomNumOpenBox = ([0-9]+)"))) << output;
+        seeds[i] = std::stol(seed[1]);
+        // The box's draw is the first of the generator so seeded.
+        srand48(seeds[i]);
+        EXPECT_EQ(std::stoi(draw[1]), MainScene::getRandomNumber(1, 100)) << output;
+    }
+    EXPECT_NE(seeds[0], seeds[1]);
 }
 
 namespace {
