@@ -34,10 +34,30 @@ inline const rapidjson::Value* member(const rapidjson::Value& object, const char
     return nullptr;
 }
 
-// The member's text when it is a string, else "".
+// The byte length of the character at `at`: a well-formed UTF-8 sequence,
+// else the byte alone.
+inline std::size_t characterAt(const std::string& text, std::size_t at) {
+    const unsigned char c = static_cast<unsigned char>(text[at]);
+    const std::size_t n = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 1;
+    if (at + n > text.size()) return 1;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80) return 1;
+    return n;
+}
+
+// The whole characters of `text`, from its start, that fit in `limit` bytes.
+inline std::string leading(const std::string& text, std::size_t limit) {
+    std::size_t end = 0;
+    while (end < text.size() && end + characterAt(text, end) <= limit) end += characterAt(text, end);
+    return text.substr(0, end);
+}
+
+// The member's text when it is a string, kept to the readers' 255 bytes;
+// else "".
 inline std::string textOf(const rapidjson::Value& object, const char* name) {
     const rapidjson::Value* v = member(object, name);
-    return v && v->IsString() ? std::string(v->GetString(), v->GetStringLength()) : std::string();
+    return v && v->IsString() ? leading(std::string(v->GetString(), v->GetStringLength()), gameserver::kTextBytes)
+                              : std::string();
 }
 
 // A byte as the log shows it: itself, or \xNN below 0x20 and for 0x7F.
@@ -53,6 +73,13 @@ inline std::string escapedAll(const std::string& raw) {
     std::string out;
     for (char c : raw) out += escaped(c);
     return out;
+}
+
+// A text as a log line quotes it: escaped, and beyond 200 bytes its first
+// characters within 200 bytes and "... (N bytes)".
+inline std::string quoted(const std::string& text) {
+    if (text.size() <= 200) return escapedAll(text);
+    return escapedAll(leading(text, 200)) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 
 // No control byte in any logged line but a closing line feed.
