@@ -707,8 +707,9 @@ void MainScene::lightningOpenBoxCallback(eng::Ref*) {
     if (pool == NO_KNIFE) return;
     Audio::getInstance()->playBoxOpen();
     bottomMenu->initUI();
-    const int left = GameRecord::shared()->getFixedLightning();
-    addKnifeFlash(pool == FREE_KNIFE ? eng::Vec2(float(left * 300 / 5 + 150), 50) : eng::Vec2(520, 50));
+    // In float: an edited count may lie at the top of the int range.
+    const float left = float(GameRecord::shared()->getFixedLightning());
+    addKnifeFlash(pool == FREE_KNIFE ? eng::Vec2(left * 300 / 5 + 150, 50) : eng::Vec2(520, 50));
 
     openBoxType = touchedPlayCard->getTcardType();
     resumeBloodCheck();
