@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -270,8 +269,8 @@ void MainScene::ResumeCardMatrix() {
             type > CARD_BOX2 || playCardMatrix[cellIndex(column, cellRow)])
             continue;
         // An edited number beyond int is held at the largest int, not wrapped.
-        const long long saved = std::strtoll(row[kSavedNumber].c_str(), nullptr, 10);
-        const int number = saved > INT_MAX ? INT_MAX : saved < 2 ? 1 : int(saved);
+        const int saved = Tools::storedInt(row[kSavedNumber]);
+        const int number = saved < 2 ? 1 : saved;
         PlayCard* card = newPlayCard(type, column, cellRow);
         playCardMatrix[cellIndex(column, cellRow)] = card;
         buildPlayCardView(card, cellCentre(column, cellRow));

@@ -497,7 +497,9 @@ void MainScene::isHitEnemy(float) {
             if (!sword->getBoundingBox().containsPoint(p)) continue;
             Audio::getInstance()->playHitEnemy();
             long long health = 0;
-            if (!unbeatable) health = static_cast<long long>(Tools::storedInt(topMenu->getT_level_require_score())) - sword->getTkill_hp();
+            if (!unbeatable)
+                health = static_cast<long long>(Tools::storedInt(topMenu->getT_level_require_score())) -
+                         sword->getTkill_hp();
             sword->removeFromParentAndCleanup(true);
             swords.erase(i);
             boss->hit();
@@ -560,8 +562,8 @@ void MainScene::victory() {
 
 void MainScene::resumeBloodCheck() {
     if (!resumeBloodFlag) return;
-    const long long full = static_cast<long long>(Tools::storedInt(tableCell(levelsInfo, curLevel - 1, kLevelRequireScore)));
-    long long health = static_cast<long long>(Tools::storedInt(topMenu->getT_level_require_score()));
+    const long long full = Tools::storedInt(tableCell(levelsInfo, curLevel - 1, kLevelRequireScore));
+    long long health = Tools::storedInt(topMenu->getT_level_require_score());
     if (!(health < full)) return;
     addRegainEffect(Manager::getInstance()->getT_m_enemy());
     health += resumeBloodNum;

@@ -127,8 +127,8 @@ std::vector<std::string> wrap(const std::vector<std::string>& paragraphs, float 
 // The longest prefix of `line` of at most `maxCharacters` characters, cut
 // at a character boundary, that `measure` finds no wider than `maxWidth`: a
 // binary search over the character boundaries, whose result fits while one
-// character more does not. The character bound keeps what is measured short
-// (no glyph drawn in a picture is narrower than a pixel).
+// character more does not. The character bound keeps what is measured short:
+// a picture's width holds no more glyphs of a pixel or wider.
 std::string fittingPrefix(const std::string& line, std::size_t maxCharacters, float maxWidth,
                           const std::function<float(const std::string&)>& measure) {
     std::vector<std::size_t> ends{0};

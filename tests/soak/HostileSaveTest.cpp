@@ -93,8 +93,8 @@ std::vector<Case> cases() {
     const std::string board = repeat("x", 600000);
     // Every tile alone but a tier-1 box at column 2, row 3: a tap on it
     // offers a knife to open it.
-    const auto boxAmongLoneTiles =
-        resumedBoard("case when card_column = 2 and card_row = 3 then 7 else 2 + ((card_column + card_row) % 2) * 2 end");
+    const auto boxAmongLoneTiles = resumedBoard(
+        "case when card_column = 2 and card_row = 3 then 7 else 2 + ((card_column + card_row) % 2) * 2 end");
     const std::string openTheBoxWithAKnife = tap(300, kTile) + tap(340, kOfferOpen);
     return {
         {"LevelName", {"update game_levels set level_name = " + literal(longName) + " where level_completion = 2"}, "",
