@@ -4,6 +4,7 @@
 // checks on what reaches the log.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "FuzzSupport.h"
 #include "GameServer.h"
+#include "base/Text.h"
 #include "platform/HttpClient.h"
 #include "rapidjson/document.h"
 
@@ -37,16 +39,7 @@ inline const rapidjson::Value* member(const rapidjson::Value& object, const char
 // The byte length of the character at `at`: a well-formed UTF-8 sequence,
 // else the byte alone.
 inline std::size_t characterAt(const std::string& text, std::size_t at) {
-    const unsigned char c = static_cast<unsigned char>(text[at]);
-    const std::size_t n = c < 0x80                 ? 1
-                          : c >= 0xC2 && c <= 0xDF ? 2
-                          : c >= 0xE0 && c <= 0xEF ? 3
-                          : c >= 0xF0 && c <= 0xF4 ? 4
-                                                   : 1;
-    if (at + n > text.size()) return 1;
-    for (std::size_t k = 1; k < n; ++k)
-        if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80) return 1;
-    return n;
+    return std::max<std::size_t>(1, eng::utf8SequenceLength(text, at));
 }
 
 // The whole characters of `text`, from its start, that fit in `limit` bytes.
