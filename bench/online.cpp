@@ -40,7 +40,7 @@ std::vector<char> rankingBody(int entries) {
 // What the ranking screen does with a reply after the dump.
 std::size_t readReply(const std::vector<char>& body) {
     std::string text = gameserver::rankingReplyText(body);
-    log("*******response: %s*******", gameserver::printable(text).c_str());
+    log("*******response: %s*******", logQuote(text).c_str());
     gameserver::RankingReply reply = gameserver::readRankingReply(text.data(), text.size());
     return reply.rows.size();
 }

@@ -5,6 +5,7 @@
 #include "base/Log.h"
 #include "base/MainThreadQueue.h"
 #include "base/Ref.h"
+#include "base/Text.h"
 #include "base/Value.h"
 #include "base/Vector.h"
 #include "base/FileUtils.h"

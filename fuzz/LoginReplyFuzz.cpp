@@ -1,7 +1,8 @@
 // The login reply, read as the home screen reads it: any body is logged
 // byte by byte, escaped, and is either not JSON (the parser's complaint
-// logged, no update asked for) or JSON of which only a text "id" is read;
-// an update is asked for exactly when that text is "7".
+// logged, no update asked for) or JSON of which only a text "id" is read
+// (kept to 255 bytes, quoted in the log to 200); an update is asked for
+// exactly when that text is "7".
 #include "ServerReply.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -21,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool textId = id && id->IsString();
     FUZZ_CHECK(reply.hasId == textId);
     if (textId) {
-        FUZZ_CHECK(reply.id == std::string(id->GetString(), id->GetStringLength()));
-        FUZZ_CHECK(read.size() == 1 && read[0] == "@@@@@@@@ " + replyfuzz::escapedAll(reply.id) + " @@@@@@@");
+        FUZZ_CHECK(reply.id == replyfuzz::textOf(doc, "id"));
+        FUZZ_CHECK(read.size() == 1 && read[0] == "@@@@@@@@ " + replyfuzz::quoted(reply.id) + " @@@@@@@");
     } else {
         FUZZ_CHECK(reply.id.empty());
         FUZZ_CHECK(read.size() == (reply.parsed ? 0u : 1u));

@@ -1,9 +1,10 @@
 // The ranking reply, read as the ranking screen reads it: the body is
 // logged but for its last byte, escaped; its text is the body without the
 // last byte, or the whole body when only that is JSON; the reader takes
-// each member only with its type ("ranking" an integer, the rest texts),
-// leaves anything else empty, and makes one row of five texts per element
-// of "jsonArray". Head numbers name a hero only from 1 to 18.
+// each member only with its type ("ranking" an integer, the rest texts,
+// kept to 255 bytes), leaves anything else empty, and makes one row of
+// five texts per element of "jsonArray". Head numbers name a hero only
+// from 1 to 18.
 #include <cstdlib>
 
 #include "ServerReply.h"

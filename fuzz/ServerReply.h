@@ -4,6 +4,7 @@
 // checks on what reaches the log.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "FuzzSupport.h"
 #include "GameServer.h"
+#include "base/Text.h"
 #include "platform/HttpClient.h"
 #include "rapidjson/document.h"
 
@@ -34,10 +36,25 @@ inline const rapidjson::Value* member(const rapidjson::Value& object, const char
     return nullptr;
 }
 
-// The member's text when it is a string, else "".
+// The byte length of the character at `at`: a well-formed UTF-8 sequence,
+// else the byte alone.
+inline std::size_t characterAt(const std::string& text, std::size_t at) {
+    return std::max<std::size_t>(1, eng::utf8SequenceLength(text, at));
+}
+
+// The whole characters of `text`, from its start, that fit in `limit` bytes.
+inline std::string leading(const std::string& text, std::size_t limit) {
+    std::size_t end = 0;
+    while (end < text.size() && end + characterAt(text, end) <= limit) end += characterAt(text, end);
+    return text.substr(0, end);
+}
+
+// The member's text when it is a string, kept to the readers' 255 bytes;
+// else "".
 inline std::string textOf(const rapidjson::Value& object, const char* name) {
     const rapidjson::Value* v = member(object, name);
-    return v && v->IsString() ? std::string(v->GetString(), v->GetStringLength()) : std::string();
+    return v && v->IsString() ? leading(std::string(v->GetString(), v->GetStringLength()), gameserver::kTextBytes)
+                              : std::string();
 }
 
 // A byte as the log shows it: itself, or \xNN below 0x20 and for 0x7F.
@@ -53,6 +70,13 @@ inline std::string escapedAll(const std::string& raw) {
     std::string out;
     for (char c : raw) out += escaped(c);
     return out;
+}
+
+// A text as a log line quotes it: escaped, and beyond 200 bytes its first
+// characters within 200 bytes and "... (N bytes)".
+inline std::string quoted(const std::string& text) {
+    if (text.size() <= 200) return escapedAll(text);
+    return escapedAll(leading(text, 200)) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 
 // No control byte in any logged line but a closing line feed.

@@ -54,16 +54,18 @@ void BottomMenu::initUI() {
     boughtLabel->setAnchorPoint(eng::Vec2(1.0f, 0.5f));
     boughtLabel->setPosition(k.width * 16 / 20, k.height / 2);
     knifeButton->addChild(boughtLabel);
-    // Five slots, then the free knives over them from the left (a count
-    // above 5 runs on to the right of the slots).
+    // Five slots, then the free knives over them from the left. A count
+    // above the slots (only an edited save holds one; the daily reward sets
+    // 5) fills them all: one picture per knife would be a sprite per unit of
+    // any count, however large.
     auto addKnife = [knifeButton](const char* picture, int i) {
         auto* knife = eng::Sprite::create(picture);
         eng::Size s = knife->getContentSize();
         knife->setPosition(s.width / 2 + s.width * float(i) * 3 / 5, s.height / 2);
         knifeButton->addChild(knife);
     };
-    for (int i = 0; i < 5; ++i) addKnife("dart_shadow.png", i);
-    for (int i = 0; i < record->getFixedLightning(); ++i) addKnife("dart.png", i);
+    for (int i = 0; i < kKnifeSlots; ++i) addKnife("dart_shadow.png", i);
+    for (int i = 0; i < kKnifeSlots && i < record->getFixedLightning(); ++i) addKnife("dart.png", i);
     knifeMenu = eng::Menu::create(knifeButton);
     knifeMenu->setPosition(0, 0);
     bar->addChild(knifeMenu);

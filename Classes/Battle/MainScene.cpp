@@ -19,6 +19,7 @@
 #include "NoTouchLightningLayer.h"
 #include "PlayCard.h"
 #include "ScreenFrame.h"
+#include "Tools.h"
 #include "TopMenu.h"
 #include "actions/Actions.h"
 #include "base/Log.h"
@@ -131,7 +132,7 @@ bool MainScene::init() {
     }
     record->level_boss_tag = 0;
 
-    resumeBloodNum = std::atoi(tableCell(record->allLevels, curLevel - 1, kLevelAddBlood).c_str());
+    resumeBloodNum = Tools::storedInt(tableCell(record->allLevels, curLevel - 1, kLevelAddBlood));
     resumeBloodFlag = resumeBloodNum >= 1 && record->getNewGuideFlag() == 1;
     return true;
 }

@@ -264,7 +264,9 @@ public:
     // The rules of the bar on a hero row (GBK texts): the attack bonus as
     // shown, "+12.5%" (the weapons counted as the characters of the
     // equipment text, none for "无"); the cool-down length K = cooling -
-    // grade + 1; the ring's percentage (K - remaining) x 100 / K (K > 0).
+    // grade + 1 (held within the int range); the ring's percentage
+    // (K - remaining) x 100 / K, computed in 64 bits and held to 0..100 (0
+    // for K <= 0, which has no ring).
     static std::string heroBarAttackText(const std::vector<std::string>& heroRow);
     static int coolDownLength(const std::vector<std::string>& heroRow);
     static int coolDownPercentage(int length, int remaining);

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,8 +30,10 @@
 #include "PassLevel.h"
 #include "PlayCard.h"
 #include "SwordAttack.h"
+#include "Tools.h"
 #include "actions/Actions.h"
 #include "base/Log.h"
+#include "base/Text.h"
 #include "director/Director.h"
 #include "draw/Label.h"
 #include "input/Touch.h"
@@ -91,7 +92,7 @@ bool parseStrict(const std::string& text, int& value) {
     if (text.empty() || text.size() > 9) return false;
     for (char ch : text)
         if (ch < '0' || ch > '9') return false;
-    value = std::atoi(text.c_str());
+    value = Tools::storedInt(text);
     return true;
 }
 
@@ -250,7 +251,8 @@ bool MainScene::isSavedBoardValid() {
         }
         named[cellIndex(column, row)] = true;
         if (!parseStrict(saved[i][kSavedType], type) || type < CARD_SWORD || type > CARD_BOX2) {
-            eng::log("saved board not resumed: row %d has card type \"%s\"", int(i), saved[i][kSavedType].c_str());
+            eng::log("saved board not resumed: row %d has card type \"%s\"", int(i),
+                     eng::logQuote(saved[i][kSavedType]).c_str());
             return false;
         }
     }
@@ -267,8 +269,8 @@ void MainScene::ResumeCardMatrix() {
             type > CARD_BOX2 || playCardMatrix[cellIndex(column, cellRow)])
             continue;
         // An edited number beyond int is held at the largest int, not wrapped.
-        const long long saved = std::strtoll(row[kSavedNumber].c_str(), nullptr, 10);
-        const int number = saved > INT_MAX ? INT_MAX : saved < 2 ? 1 : int(saved);
+        const int saved = Tools::storedInt(row[kSavedNumber]);
+        const int number = saved < 2 ? 1 : saved;
         PlayCard* card = newPlayCard(type, column, cellRow);
         playCardMatrix[cellIndex(column, cellRow)] = card;
         buildPlayCardView(card, cellCentre(column, cellRow));
@@ -302,8 +304,8 @@ void MainScene::WriteCardMatrix() {
         PlayCard* card = savedCell(row, column, cellRow) ? playCardMatrix[cellIndex(column, cellRow)] : nullptr;
         if (!card) {
             eng::log("board copy: a saved row names no tile (%s, %s), left as it is",
-                     row.size() > kSavedColumn ? row[kSavedColumn].c_str() : "",
-                     row.size() > kSavedRow ? row[kSavedRow].c_str() : "");
+                     eng::logQuote(row.size() > kSavedColumn ? row[kSavedColumn] : std::string()).c_str(),
+                     eng::logQuote(row.size() > kSavedRow ? row[kSavedRow] : std::string()).c_str());
             continue;
         }
         row[kSavedType] = decimal(card->getTcardType());

@@ -36,6 +36,7 @@
 #include "actions/Actions.h"
 #include "base/Log.h"
 #include "base/Ref.h"
+#include "base/Text.h"
 #include "director/Director.h"
 #include "draw/Label.h"
 #include "draw/ParticleSystem.h"
@@ -60,7 +61,7 @@ std::string decimal(long long value) {
     return text;
 }
 
-int number(const std::string& text) { return std::atoi(text.c_str()); }
+int number(const std::string& text) { return Tools::storedInt(text); }
 
 // The hero row of hero n in a table, or null for a number outside it.
 std::vector<std::string>* heroRow(RowTable& heroes, int heroId) {
@@ -148,8 +149,10 @@ std::string MainScene::heroBarAttackText(const std::vector<std::string>& row) {
     const std::string& equipment = cell(row, COL_EQUIPMENT);
     // Every character (two GBK bytes) of the equipment text is one weapon.
     const int weapons = equipment == gbk::WU ? 0 : int(equipment.size() / 2);
+    // In double from the start: a grade at the bottom of the int range has no int below it.
     const double attack = number(cell(row, COL_ATTACK)) +
-                          (number(cell(row, COL_GRADE)) - 1) * std::strtod(cell(row, COL_GRADE_ATTACK).c_str(), nullptr) +
+                          (double(number(cell(row, COL_GRADE))) - 1) *
+                              std::strtod(cell(row, COL_GRADE_ATTACK).c_str(), nullptr) +
                           10.0 * weapons;
     char text[64];
     std::snprintf(text, sizeof text, "+%0.1lf", static_cast<double>(static_cast<float>(attack)));
@@ -157,18 +160,28 @@ std::string MainScene::heroBarAttackText(const std::vector<std::string>& row) {
 }
 
 int MainScene::coolDownLength(const std::vector<std::string>& row) {
-    return number(cell(row, COL_SKILL_COOLING)) - number(cell(row, COL_GRADE)) + 1;
+    // In 64 bits, held to int: edited columns may lie at either end of the int range.
+    return Tools::heldToInt(static_cast<long long>(number(cell(row, COL_SKILL_COOLING))) -
+                            number(cell(row, COL_GRADE)) + 1);
 }
 
-int MainScene::coolDownPercentage(int length, int remaining) { return (length - remaining) * 100 / length; }
+int MainScene::coolDownPercentage(int length, int remaining) {
+    if (length <= 0) return 0;
+    // In 64 bits: (length - remaining) * 100 leaves the int range for long
+    // cool-downs and for a remaining count below 0. Held to what a ring shows.
+    const long long percent = (static_cast<long long>(length) - remaining) * 100 / length;
+    return percent < 0 ? 0 : percent > 100 ? 100 : int(percent);
+}
 
 bool MainScene::spendKnives(int price) {
     GameRecord* record = GameRecord::shared();
     DBManager* db = DBManager::shareManager();
-    if (record->getFixedLightning() >= price) {
-        db->updateFixedLightningNum(record->getFixedLightning() - price);
-    } else if (record->getOtherLightning() >= price) {
-        db->updateOtherLightningNum(record->getOtherLightning() - price);
+    // In long long: an edited price may lie at the bottom of the int range.
+    const long long free = record->getFixedLightning(), bought = record->getOtherLightning();
+    if (free >= price) {
+        db->updateFixedLightningNum(Tools::heldToInt(free - price));
+    } else if (bought >= price) {
+        db->updateOtherLightningNum(Tools::heldToInt(bought - price));
     } else {
         return false;
     }
@@ -310,7 +323,7 @@ void MainScene::initExpGrade(int heroId, int seat) {
     bar->setPosition(0, 0);
     bar->setAnchorPoint(eng::Vec2(0, 0));
     // Without a positive need (a missing upgrade row) the bar shows full.
-    bar->setPercentage(needed > 0 ? float(experience * 100 / needed) : 100.0f);
+    bar->setPercentage(needed > 0 ? float(static_cast<long long>(experience) * 100 / needed) : 100.0f);
     bar->setTag(needed);
     barBg->addChild(bar);
     expProgressList[std::size_t(seat - 1)] = bar;
@@ -484,7 +497,9 @@ void MainScene::isHitEnemy(float) {
             if (!sword->getBoundingBox().containsPoint(p)) continue;
             Audio::getInstance()->playHitEnemy();
             long long health = 0;
-            if (!unbeatable) health = std::atoll(topMenu->getT_level_require_score().c_str()) - sword->getTkill_hp();
+            if (!unbeatable)
+                health = static_cast<long long>(Tools::storedInt(topMenu->getT_level_require_score())) -
+                         sword->getTkill_hp();
             sword->removeFromParentAndCleanup(true);
             swords.erase(i);
             boss->hit();
@@ -492,7 +507,7 @@ void MainScene::isHitEnemy(float) {
             record->setNowLevelScore(Tools::heldToInt(health));
             topMenu->setT_level_require_score(decimal(Tools::heldToInt(health)));
             topMenu->refresh();
-            if (std::atoi(topMenu->getT_level_require_score().c_str()) > 0) continue;
+            if (Tools::storedInt(topMenu->getT_level_require_score()) > 0) continue;
             victory();
             return;
         }
@@ -547,8 +562,8 @@ void MainScene::victory() {
 
 void MainScene::resumeBloodCheck() {
     if (!resumeBloodFlag) return;
-    const long long full = std::atoll(tableCell(levelsInfo, curLevel - 1, kLevelRequireScore).c_str());
-    long long health = std::atoll(topMenu->getT_level_require_score().c_str());
+    const long long full = Tools::storedInt(tableCell(levelsInfo, curLevel - 1, kLevelRequireScore));
+    long long health = Tools::storedInt(topMenu->getT_level_require_score());
     if (!(health < full)) return;
     addRegainEffect(Manager::getInstance()->getT_m_enemy());
     health += resumeBloodNum;
@@ -561,8 +576,8 @@ void MainScene::resumeBloodCheck() {
 void MainScene::turnCheck() {
     GameRecord* record = GameRecord::shared();
     const std::string& limit = tableCell(levelsInfo, curLevel - 1, kLevelRequireTurn);
-    if (!(std::atoi(limit.c_str()) > 0 && record->getNewGuideFlag() == 1)) return;
-    const long long left = std::atoll(topMenu->getT_level_require_turn().c_str()) - 1;
+    if (!(Tools::storedInt(limit) > 0 && record->getNewGuideFlag() == 1)) return;
+    const long long left = static_cast<long long>(Tools::storedInt(topMenu->getT_level_require_turn())) - 1;
     if (left > 0) {
         record->setNowLevelTurn(Tools::heldToInt(left));
         topMenu->setT_level_require_turn(decimal(Tools::heldToInt(left)));
@@ -578,8 +593,8 @@ void MainScene::turnCheck() {
         addChild(noTouchTurnLayer);
         addRegainEffect(Manager::getInstance()->getT_m_enemy());
         const std::string& fullText = tableCell(levelsInfo, curLevel - 1, kLevelRequireScore);
-        record->setNowLevelScore(std::atoi(fullText.c_str()));
-        record->setNowLevelTurn(std::atoi(limit.c_str()));
+        record->setNowLevelScore(Tools::storedInt(fullText));
+        record->setNowLevelTurn(Tools::storedInt(limit));
         topMenu->setT_level_require_score(fullText);
         topMenu->setT_level_require_turn(limit);
         topMenu->refresh();
@@ -694,8 +709,9 @@ void MainScene::lightningOpenBoxCallback(eng::Ref*) {
     if (pool == NO_KNIFE) return;
     Audio::getInstance()->playBoxOpen();
     bottomMenu->initUI();
-    const int left = GameRecord::shared()->getFixedLightning();
-    addKnifeFlash(pool == FREE_KNIFE ? eng::Vec2(float(left * 300 / 5 + 150), 50) : eng::Vec2(520, 50));
+    // In float: an edited count may lie at the top of the int range.
+    const float left = float(GameRecord::shared()->getFixedLightning());
+    addKnifeFlash(pool == FREE_KNIFE ? eng::Vec2(left * 300 / 5 + 150, 50) : eng::Vec2(520, 50));
 
     openBoxType = touchedPlayCard->getTcardType();
     resumeBloodCheck();
@@ -927,10 +943,10 @@ bool MainScene::grantBoxWeapon(int boxType) {
     if (number(tableCell(herosInfo, heroId - 1, COL_IS_HAD)) != 1) return false;
     const int kind = getRandomNumber(1, 4);
     std::string equipment = tableCell(GameRecord::shared()->allHeros, heroId - 1, COL_EQUIPMENT);
-    eng::log("#####start:%s####", Tools::a2u(equipment.c_str()).c_str());
+    eng::log("#####start:%s####", eng::logQuote(Tools::a2u(equipment.c_str())).c_str());
     if (equipment.find(gbk::WU) != std::string::npos) {
         equipment.clear();
-        eng::log("#####clear:%s####", Tools::a2u(equipment.c_str()).c_str());
+        eng::log("#####clear:%s####", eng::logQuote(Tools::a2u(equipment.c_str())).c_str());
     }
     if (kind < 1 || kind > 3) return true;  // no such weapon: no reward
     if (equipment.find(kWeaponWords[kind - 1]) != std::string::npos) return false;

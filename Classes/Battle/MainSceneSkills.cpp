@@ -19,6 +19,7 @@
 #include "MainScene.h"
 #include "NoTouchLayer.h"
 #include "PlayCard.h"
+#include "Tools.h"
 #include "actions/Actions.h"
 #include "base/Log.h"
 #include "director/Director.h"
@@ -350,7 +351,7 @@ void MainScene::skillShortenCoolDowns() {
         eng::MenuItemImage* portrait = heroButtons[k];
         const int heroId = portrait->getTag();
         const int row = heroId - 1;
-        const int remaining = std::atoi(hero::cell(herosInfo, row, hero::COL_REMAIN_COOLING).c_str());
+        const int remaining = Tools::storedInt(hero::cell(herosInfo, row, hero::COL_REMAIN_COOLING));
         if (remaining < 1 || heroId == 10) continue;
         const int left = remaining - kCoolDownCut;
         if (left < 1) {

@@ -107,9 +107,9 @@ bool TopMenu::init() {
     scoreLabel = boldLabel(Tools::a2u(t_level_require_score.c_str()), 80);
     scoreLabel->setPosition(panelSize.width / 2 + 50, panelSize.height / 2);
     scorePanel->addChild(scoreLabel);
-    record->setNowLevelScore(std::atoi(t_level_require_score.c_str()));
+    record->setNowLevelScore(Tools::storedInt(t_level_require_score));
 
-    if (std::atoi(t_level_require_turn.c_str()) > 0) {
+    if (Tools::storedInt(t_level_require_turn) > 0) {
         auto* turnPanel = addPicture(this, "main/turn_bg.png", badgeSize.width * 4 / 3 + badgeSize.width / 20,
                                      H - badgeSize.height * 4 / 5);
         if (record->getReadCardsMatrixFlag() == 1)
@@ -123,7 +123,7 @@ bool TopMenu::init() {
         word->setPosition(turnSize.width * 7 / 6, 0);
         turnPanel->addChild(word);
     }
-    record->setNowLevelTurn(std::atoi(t_level_require_turn.c_str()));
+    record->setNowLevelTurn(Tools::storedInt(t_level_require_turn));
 
     auto* bestPanel = eng::Sprite::create("score_bg.png");
     bestPanel->setPosition(panelSize.width / 2 + panelSize.width / 20,
@@ -141,7 +141,7 @@ void TopMenu::refresh() {
     highScoreLabel->setString(formatted("%d", record->getHighestScore()));
     if (guideFlag == 1) levelLabel->setString(formatted("%d", record->getSelectLevel()));
     scoreLabel->setString(t_level_require_score);
-    if (std::atoi(t_level_require_turn.c_str()) > 0 && turnLabel) turnLabel->setString(t_level_require_turn);
+    if (Tools::storedInt(t_level_require_turn) > 0 && turnLabel) turnLabel->setString(t_level_require_turn);
 }
 
 void TopMenu::lastRefresh() {

@@ -32,18 +32,18 @@ AchieveManager* AchieveManager::shareAchieve() {
 
 bool AchieveManager::isOpen(int uid) {
     const std::string* done = cell(GameRecord::shared()->achieves, uid, 3);
-    return done && std::atoi(done->c_str()) == 0;
+    return done && Tools::storedInt(*done) == 0;
 }
 
 int AchieveManager::awardOf(int uid) const {
     const std::string* award = cell(achieveRows, uid, 2);
-    return award ? std::atoi(award->c_str()) : 0;
+    return award ? Tools::storedInt(*award) : 0;
 }
 
 void AchieveManager::getAwards(std::string award) {
     GameRecord* record = GameRecord::shared();
     DBManager::shareManager()->updateOtherLightningNum(
-        Tools::heldToInt((long long)record->getOtherLightning() + std::atoi(award.c_str())));
+        Tools::heldToInt((long long)record->getOtherLightning() + Tools::storedInt(award)));
 }
 
 void AchieveManager::grant(eng::Node* node, int uid, BottomMenu* bar) {

@@ -30,7 +30,7 @@ public:
     // After one shot of cross bombs hit `count` bombs.
     void PellagorShootBombCheck(eng::Node* node, int count);
 
-    // Adds atoi(award) knives to the bought pool.
+    // Adds the number of `award` (Tools::storedInt) knives to the bought pool.
     void getAwards(std::string award);
     // Completes uid 5 (kind 1) or 6 (kind 2) and adds its award.
     void getShareAchieve(int kind);

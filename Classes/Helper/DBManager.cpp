@@ -18,13 +18,11 @@ constexpr int kBoardRows = GameRecord::kBoardRows;
 
 std::string num(int v) { return std::to_string(v); }
 
-// The integer a decimal text stands for, read as the game reads numbers
-// elsewhere (atoi: leading blanks, a sign, the digits up to the first other
-// character, 0 when there are none), held within the int range. Numbers that
-// come as text (board cells, a grade) go into statements only as num() of
-// this value, so no text of a cell ever reaches SQL; a canonical decimal
-// text comes out byte for byte as it went in.
-int decimal(const std::string& text) { return Tools::heldToInt(std::strtoll(text.c_str(), nullptr, 10)); }
+// The integer a decimal text stands for, read as every stored number is
+// (Tools::storedInt). Numbers that come as text (board cells, a grade) go
+// into statements only as num() of this value, so no text of a cell ever
+// reaches SQL; a canonical decimal text comes out byte for byte as it went in.
+int decimal(const std::string& text) { return Tools::storedInt(text); }
 
 // Sets one cell of a row table when that row holds the column; rows beyond
 // the database's rows are empty.

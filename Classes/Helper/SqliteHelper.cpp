@@ -244,10 +244,10 @@ bool SqliteHelper::oneValue(const std::string& sql, RowCallback cb, void* arg) {
     return true;
 }
 
-#define TORVANE_INT_CALLBACK(callback, setter)                                  \
-    int SqliteHelper::callback(void*, int count, char** values, char**) {       \
-        GameRecord::shared()->setter(std::atoi(firstValue(count, values)));     \
-        return 0;                                                               \
+#define TORVANE_INT_CALLBACK(callback, setter)                                     \
+    int SqliteHelper::callback(void*, int count, char** values, char**) {          \
+        GameRecord::shared()->setter(Tools::storedInt(firstValue(count, values))); \
+        return 0;                                                                  \
     }
 
 TORVANE_INT_CALLBACK(loadRecord, setNowLevel)

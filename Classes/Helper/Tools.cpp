@@ -2,13 +2,16 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <vector>
 
 #include "base/Log.h"
+#include "base/Text.h"
 
 namespace {
 
@@ -40,15 +43,6 @@ std::string convertText(const char* from, const char* to, const char* text) {
 }
 
 bool isGbkLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
-
-// Length of the UTF-8 sequence led by `c`, 0 for a byte that cannot lead one.
-std::size_t utf8Length(unsigned char c) {
-    if (c < 0x80) return 1;
-    if (c >= 0xC2 && c <= 0xDF) return 2;
-    if (c >= 0xE0 && c <= 0xEF) return 3;
-    if (c >= 0xF0 && c <= 0xF4) return 4;
-    return 0;
-}
 
 }  // namespace
 
@@ -83,12 +77,7 @@ std::size_t characterLength(const std::string& text, std::size_t i, Encoding enc
     const unsigned char c = static_cast<unsigned char>(text[i]);
     const std::size_t left = text.size() - i;
     if (encoding == Encoding::Gbk) return (isGbkLead(c) && left > 1) ? 2 : 1;
-    const std::size_t n = utf8Length(c);
-    if (n == 0 || n > left) return 1;
-    for (std::size_t k = 1; k < n; ++k) {
-        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 1;
-    }
-    return n;
+    return std::max<std::size_t>(1, eng::utf8SequenceLength(text, i));
 }
 
 // Shared body of lineFeed and lineFeedUtf8.
@@ -142,3 +131,6 @@ std::string Tools::getcurrTime() {
 }
 
 int Tools::heldToInt(long long value) { return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : int(value); }
+
+int Tools::storedInt(const char* text) { return text ? heldToInt(std::strtoll(text, nullptr, 10)) : 0; }
+

@@ -1,5 +1,5 @@
 // Text helpers: GBK <-> UTF-8 conversion, line breaking and today's date;
-// and holding a 64-bit count within the int range.
+// holding a 64-bit count within the int range, and reading stored numbers.
 #pragma once
 
 #include <string>
@@ -37,4 +37,12 @@ public:
 
     // `value` held within the int range: INT_MAX above it, INT_MIN below.
     static int heldToInt(long long value);
+    // The number a stored decimal text stands for, read as atoi reads it
+    // (leading blanks, a sign, the digits up to the first other character;
+    // 0 for a text that starts with no number, and for null) but held within
+    // the int range instead of undefined beyond it. Every number the game
+    // reads from a stored text (the database's cells, the record's rows, a
+    // dialog's texts) goes through here.
+    static int storedInt(const char* text);
+    static int storedInt(const std::string& text) { return storedInt(text.c_str()); }
 };

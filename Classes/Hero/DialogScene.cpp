@@ -150,16 +150,16 @@ void DialogScene::payKnives(int price) {
 void DialogScene::onOk() {
     switch (dialogType) {
         case DIALOG_DEPLOY_HERO: {
-            const int n = std::atoi(text3.c_str());
+            const int n = Tools::storedInt(text3);
             const RowTable heroes = GameRecord::shared()->allHeros;
             if (hero::cell(heroes, n - 1, hero::COL_IS_HAD) == "0") DBManager::shareManager()->unlockHero(n);
             // The switch happens at the next frame, after the payment below.
             switchTo(HeroDetail::createScene(n, text2, DETAIL_NEW_HERO));
-            payKnives(std::atoi(text2.c_str()));
+            payKnives(Tools::storedInt(text2));
             break;
         }
         case DIALOG_ENTER_LEVEL: {
-            const int level = std::atoi(text2.c_str());
+            const int level = Tools::storedInt(text2);
             GameRecord* record = GameRecord::shared();
             record->setSelectLevel(level);
             DBManager::shareManager()->updateSelectLevelData(level, 100);
@@ -170,7 +170,7 @@ void DialogScene::onOk() {
             break;
         }
         case DIALOG_LEAVE_HERO: {
-            const int n = std::atoi(text2.c_str());
+            const int n = Tools::storedInt(text2);
             DBManager::shareManager()->changeWarHero(n, 0);
             DBManager::shareManager()->deleteWarHero(n);
             switchTo(MainScene::createScene());
@@ -187,17 +187,17 @@ void DialogScene::onOk() {
 void DialogScene::onCancel() {
     switch (dialogType) {
         case DIALOG_DEPLOY_HERO:
-            switchTo(HeroDetail::createScene(std::atoi(text3.c_str()), text2, DETAIL_LIST));
+            switchTo(HeroDetail::createScene(Tools::storedInt(text3), text2, DETAIL_LIST));
             break;
         case DIALOG_ENTER_LEVEL:
             switchTo(MapScene::createScene());
             break;
         case DIALOG_LEAVE_HERO:
-            switchTo(HeroDetail::createScene(std::atoi(text2.c_str()), "", DETAIL_IN_WAR));
+            switchTo(HeroDetail::createScene(Tools::storedInt(text2), "", DETAIL_IN_WAR));
             break;
         case DIALOG_DECLINE_HERO:
             eng::log("######back down page! #####");
-            switchTo(HeroDetail::createScene(std::atoi(text3.c_str()), text2, DETAIL_NEW_HERO));
+            switchTo(HeroDetail::createScene(Tools::storedInt(text3), text2, DETAIL_NEW_HERO));
             break;
         default:
             break;

@@ -38,9 +38,10 @@ int weaponCount(const std::string& equipment) {
 }
 
 float currentAttack(const RowTable& heroes, int row, int weapons) {
-    double attack = std::atoi(cell(heroes, row, COL_ATTACK).c_str()) +
-                    (std::atoi(cell(heroes, row, COL_GRADE).c_str()) - 1) *
-                        std::atof(cell(heroes, row, COL_GRADE_ATTACK).c_str()) +
+    // In double from the start: a grade at the bottom of the int range has no int below it.
+    double attack = Tools::storedInt(cell(heroes, row, COL_ATTACK)) +
+                    (double(Tools::storedInt(cell(heroes, row, COL_GRADE))) - 1) *
+                        std::strtod(cell(heroes, row, COL_GRADE_ATTACK).c_str(), nullptr) +
                     10 * weapons;
     return static_cast<float>(attack);
 }
@@ -58,8 +59,8 @@ int knivesHeld() {
 
 bool seatOf(const std::vector<std::string>& row, int& heroId, int& seat) {
     if (row.size() <= COL_SEAT_ORDER) return false;
-    heroId = std::atoi(row[COL_SEAT_HERO].c_str());
-    seat = std::atoi(row[COL_SEAT_ORDER].c_str());
+    heroId = Tools::storedInt(row[COL_SEAT_HERO]);
+    seat = Tools::storedInt(row[COL_SEAT_ORDER]);
     return heroId >= 1 && heroId <= GameRecord::kHeroCount && seat >= 1 && seat <= GameRecord::kWarSeatCount;
 }
 
@@ -87,7 +88,7 @@ eng::Label* addTopAttributes(eng::Node* box, const RowTable& heroes, int row) {
     const std::string& skill = cell(heroes, row, COL_SKILL);
     eng::Label* rarity = place(box, attributeLabel(gbk::HANJIAN, kTitleColour), kAttributeX, 0);
     rarity->setPositionY(top - heightOf(rarity) - 10);
-    const int stars = std::atoi(cell(heroes, row, COL_STAR).c_str());
+    const int stars = Tools::storedInt(cell(heroes, row, COL_STAR));
     for (int k = 0; k < stars; ++k)
         addSprite(box, res::hero_star_flag, eng::Vec2(widthOf(rarity) + 20 + 50 * k, top - heightOf(rarity) / 2 - 10));
 

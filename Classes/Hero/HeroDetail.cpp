@@ -115,7 +115,7 @@ void HeroDetail::initWithUI(int heroNumber, std::string cost, int mode) {
     const int knives = hero::knivesHeld();
     eng::Label* price = place(deploy, eng::Label::createWithSystemFont("x " + costText, "Arial", 60),
                               deployW / 2 + 150, deployH / 2);
-    price->setColor(std::atoi(costText.c_str()) > knives ? kTooDear : kAffordable);
+    price->setColor(Tools::storedInt(costText) > knives ? kTooDear : kAffordable);
     if (costText == "0") deploy->setVisible(false);
 
     seatRows = GameRecord::shared()->warHeros;
@@ -163,7 +163,7 @@ void HeroDetail::buildSeatChoice(eng::Menu* pageMenu, float panelY) {
         figure->setScale(0.5f);
         initExpGrade(id, kSeatFrameTag + seat, seat);
         const std::string& cooling = hero::cell(heroRows, id - 1, hero::COL_REMAIN_COOLING);
-        if (std::atoi(cooling.c_str()) > 0) {
+        if (Tools::storedInt(cooling) > 0) {
             figure->setOpacity(150);
             place(figure, eng::Label::createWithSystemFont(cooling, "Arial", 30), widthOf(figure) / 2,
                   heightOf(figure) / 2 - 30);
@@ -238,7 +238,7 @@ void HeroDetail::initExpGrade(int heroId, int frameTag, int) {
     bar->setBarChangeRate(eng::Vec2(1, 0));
     bar->setPosition(widthOf(barBack) / 2, heightOf(barBack) / 2);
     // A needed experience of 0 or less shows an empty bar rather than dividing by it.
-    const long long have = std::atoi(experience.c_str());
+    const long long have = Tools::storedInt(experience);
     bar->setPercentage(need > 0 ? static_cast<float>(have * 100 / need) : 0.0f);
     bar->setTag(need);
     barBack->addChild(bar, 2);
@@ -300,7 +300,7 @@ void HeroDetail::deploymentHero(eng::Ref*) {
     Audio::getInstance()->playMenuTapCommon();
     const int knives = hero::knivesHeld();
     eng::Scene* dialog = nullptr;
-    if (std::atoi(costText.c_str()) <= knives) {
+    if (Tools::storedInt(costText) <= knives) {
         dialog = DialogScene::createScene(Tools::a2u(gbk::QUEDINGXIANZAIBUSHU) + Tools::a2u(heroName().c_str()) +
                                               Tools::a2u(gbk::MA),
                                           costText, std::to_string(getHeroNumber()), DIALOG_DEPLOY_HERO);

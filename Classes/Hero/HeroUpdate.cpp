@@ -88,7 +88,7 @@ void HeroUpdate::initUI(int heroNumber, int before, int after) {
     place(upper, eng::Label::createWithSystemFont(change, "Arial", 70), upW / 2, upH / 2);
     const std::string& perGrade = hero::cell(heroes, r, hero::COL_GRADE_ATTACK);
     if (perGrade != "0") {
-        const double bonus = std::atof(perGrade.c_str());
+        const double bonus = std::strtod(perGrade.c_str(), nullptr);
         eng::log("#####attack = %.2f #####", bonus);
         char gained[64];
         std::snprintf(gained, sizeof gained, "%.2f", (after - before) * bonus);
@@ -112,7 +112,7 @@ void HeroUpdate::initUI(int heroNumber, int before, int after) {
     addChild(menu);
 
     // The grade achievements the new grade reaches, each granted once.
-    const int grade = std::atoi(hero::cell(heroes, r, hero::COL_GRADE).c_str());
+    const int grade = Tools::storedInt(hero::cell(heroes, r, hero::COL_GRADE));
     for (int uid = 1; uid <= 4; ++uid)
         if (AchieveManager::isOpen(uid) && reachesGradeAchievement(uid, grade))
             AchieveManager::shareAchieve()->grant(this, uid, nullptr);

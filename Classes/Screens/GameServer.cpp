@@ -1,5 +1,6 @@
 #include "GameServer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
@@ -14,6 +15,7 @@
 #include "rapidjson/writer.h"
 
 #include "base/Log.h"
+#include "base/Text.h"
 #include "platform/HostConfig.h"
 
 namespace gameserver {
@@ -64,9 +66,16 @@ const rapidjson::Value* textMember(const rapidjson::Value& object, const char* n
     return it != object.MemberEnd() && it->value.IsString() ? &it->value : nullptr;
 }
 
+// A text member as the readers keep it: at most kTextBytes, cut on a
+// character boundary; "" when it is absent or no text.
 std::string textOf(const rapidjson::Value& object, const char* name) {
     const rapidjson::Value* v = textMember(object, name);
-    return v ? std::string(v->GetString(), v->GetStringLength()) : std::string();
+    if (!v) return std::string();
+    const std::size_t length = v->GetStringLength();
+    // Only the bytes the cut looks at are copied (of a 1 MiB name too): the
+    // kept ones and the rest of a character that would straddle the cut.
+    std::string head(v->GetString(), std::min<std::size_t>(length, kTextBytes + 3));
+    return eng::utf8Prefix(head, kTextBytes);
 }
 
 // The member `name` of an object when it is an int.
@@ -111,10 +120,10 @@ LoginReply readLoginReply(const char* text, std::size_t size) {
     if (!parse(doc, text, size)) return reply;
     reply.parsed = true;
     if (!doc.IsObject()) return reply;
-    if (const rapidjson::Value* id = textMember(doc, "id")) {
+    if (textMember(doc, "id")) {
         reply.hasId = true;
-        reply.id.assign(id->GetString(), id->GetStringLength());
-        eng::log("@@@@@@@@ %s @@@@@@@", printable(reply.id).c_str());
+        reply.id = textOf(doc, "id");
+        eng::log("@@@@@@@@ %s @@@@@@@", eng::logQuote(reply.id).c_str());
     }
     return reply;
 }
@@ -167,22 +176,6 @@ int headNumber(const std::string& text) {
         n = n * 10 + (c - '0');
     }
     return n >= 1 && n <= kHeadCount ? n : 0;
-}
-
-std::string printable(const char* data, std::size_t size) {
-    std::string out;
-    out.reserve(size);
-    for (std::size_t i = 0; i < size; ++i) {
-        unsigned char c = static_cast<unsigned char>(data[i]);
-        if (c < 0x20 || c == 0x7F) {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-            out += escaped;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
 }
 
 void send(const char* path, const char* tag, const std::string& body, eng::Ref* target,

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Text.h"
 #include "platform/HttpClient.h"
 
 namespace gameserver {
@@ -35,6 +36,9 @@ constexpr const char* kVersion = "3.0";
 constexpr const char* kUpdateId = "7";
 // Head numbers index the 18 hero rows.
 constexpr int kHeadCount = 18;
+// The most bytes of a text member a reply reader keeps: a longer one is
+// cut on a UTF-8 character boundary as it is read, before any screen sees it.
+constexpr std::size_t kTextBytes = 255;
 
 // {"password","installUUID","gameName","deviceInf","platformNum","version"}
 std::string loginBody(const std::string& password, const std::string& installUUID, const std::string& deviceInf);
@@ -53,7 +57,8 @@ struct LoginReply {
 };
 
 // Reads the whole login reply. Logs "GetParseError %s\n" on a parse error
-// and "@@@@@@@@ %s @@@@@@@" with a text "id".
+// and "@@@@@@@@ %s @@@@@@@" with a text "id" (kept to kTextBytes, quoted
+// as eng::logQuote does).
 LoginReply readLoginReply(const char* text, std::size_t size);
 
 struct RankingReply {
@@ -61,7 +66,8 @@ struct RankingReply {
     int rank = 0;         // "ranking", an integer; 0 when absent
     std::string headNum, nickName, topScore, installUUID;
     // One row of five texts per element of "jsonArray": rank ("%d"), head
-    // number, name, best score, installation id; "" where missing.
+    // number, name, best score, installation id; "" where missing. Every
+    // text is kept to kTextBytes.
     std::vector<std::vector<std::string>> rows;
 };
 
@@ -79,8 +85,7 @@ std::string rankingReplyText(const std::vector<char>& body);
 int headNumber(const std::string& text);
 
 // Bytes for the log and the terminal: below 0x20 and 0x7F as "\xNN".
-std::string printable(const char* data, std::size_t size);
-inline std::string printable(const std::string& text) { return printable(text.data(), text.size()); }
+using eng::printable;
 
 // Sends `body` to `path` of the configured server as a POST with `tag`:
 // sets the shared client's time-outs (5 s connect, 20 s read) first, gives

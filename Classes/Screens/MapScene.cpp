@@ -115,7 +115,7 @@ ssize_t MapScene::numberOfCellsInTableView(eng::TableView*) {
 bool MapScene::isTall(ssize_t idx) const { return screen::cellText(levelRows, std::size_t(idx), kBossColumn) == "1"; }
 
 int MapScene::completionOf(ssize_t idx) {
-    return std::atoi(screen::cellText(GameRecord::shared()->allLevels, std::size_t(idx), kCompletionColumn).c_str());
+    return Tools::storedInt(screen::cellText(GameRecord::shared()->allLevels, std::size_t(idx), kCompletionColumn));
 }
 
 eng::Size MapScene::tableCellSizeForIndex(eng::TableView*, ssize_t idx) {

@@ -132,7 +132,7 @@ bool PassLevel::init() {
 
     const std::string bossPicture =
         tutorial ? std::string("level/hitQorven.png")
-                 : formatted("level/enemyAnimationLevel_%d.png", bossPictureNumber(std::atoi(levelUid.c_str())));
+                 : formatted("level/enemyAnimationLevel_%d.png", bossPictureNumber(Tools::storedInt(levelUid)));
     bossSprite = eng::Sprite::create(bossPicture);
     const eng::Size bs = bossSprite->getContentSize();
     bossSprite->setPosition(pw / 2, share->getPositionY() + bs.height / 2);
@@ -156,7 +156,7 @@ bool PassLevel::init() {
     // The seated heroes by seat row, measured by the seat frame (not shown).
     const float frameHeight = eng::Sprite::create(res::hero_hero_bg)->getContentSize().height;
     for (int i = 0; i < GameRecord::kWarSeatCount; ++i) {
-        const int heroId = std::atoi(screen::cellText(seats, static_cast<std::size_t>(i), kSeatHero).c_str());
+        const int heroId = Tools::storedInt(screen::cellText(seats, static_cast<std::size_t>(i), kSeatHero));
         if (heroId < 1 || heroId > GameRecord::kHeroCount) continue;  // an empty (or damaged) row
         auto* figure =
             eng::Sprite::create(screen::cellText(heroes, static_cast<std::size_t>(heroId - 1), kHeroImage));
@@ -202,7 +202,7 @@ void PassLevel::menuGoOn(eng::Ref*) {
     if (NoTouchLayer* guard = NoTouchLayer::create()) addChild(guard);
 
     GameRecord* record = GameRecord::shared();
-    const int level = std::atoi(levelUid.c_str());
+    const int level = Tools::storedInt(levelUid);
     // Every branch but the tutorial's moves on to the next level, entered afresh.
     auto advance = [record, this] {
         record->setMapOffset(1.0f);

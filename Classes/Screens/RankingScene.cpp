@@ -15,6 +15,7 @@
 #include "UILockLayer.h"
 #include "base/Log.h"
 #include "base/Ref.h"
+#include "base/Text.h"
 #include "director/Director.h"
 #include "draw/Label.h"
 #include "draw/Scale9Sprite.h"
@@ -132,7 +133,7 @@ void RankingScene::onHttpRequestCompleted(eng::HttpClient*, eng::HttpResponse* r
         return;
     }
     responseText = gameserver::rankingReplyText(*response->getResponseData());
-    eng::log("*******response: %s*******", gameserver::printable(responseText).c_str());
+    eng::log("*******response: %s*******", eng::logQuote(responseText).c_str());
     ReceivedUpdateUI();
     removeLock();
 }

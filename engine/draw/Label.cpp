@@ -6,11 +6,15 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <utility>
 
 #include "base/Log.h"
+#include "base/Text.h"
 #include "director/Renderer.h"
 #include "draw/BitmapFont.h"
 #include "draw/FontCache.h"
+#include "scene/Pixels.h"
 #include "scene/Texture2D.h"
 
 namespace eng {
@@ -60,8 +64,8 @@ void compositeOver(SDL_Surface* dst, SDL_Surface* src, int dx, int dy) {
     for (int y = 0; y < s->h; ++y) {
         int ty = dy + y;
         if (ty < 0 || ty >= dst->h) continue;
-        const auto* srow = static_cast<const unsigned char*>(s->pixels) + y * s->pitch;
-        auto* drow = static_cast<unsigned char*>(dst->pixels) + ty * dst->pitch;
+        const unsigned char* srow = pixelAt(s, 0, y);
+        unsigned char* drow = pixelAt(dst, 0, ty);
         for (int x = 0; x < s->w; ++x) {
             int tx = dx + x;
             if (tx < 0 || tx >= dst->w) continue;
@@ -86,14 +90,16 @@ void compositeOver(SDL_Surface* dst, SDL_Surface* src, int dx, int dy) {
 
 // Greedy wrapping: a line breaks before the character that would make it
 // wider than `maxWidth`, at the last space of the line when it has one.
+// Stops once it has more than `maxLines` lines: the caller keeps no more.
 std::vector<std::string> wrap(const std::vector<std::string>& paragraphs, float maxWidth,
-                              const std::function<float(const std::string&)>& measure) {
+                              const std::function<float(const std::string&)>& measure,
+                              std::size_t maxLines = std::numeric_limits<std::size_t>::max()) {
     if (maxWidth <= 0) return paragraphs;
     std::vector<std::string> out;
     for (const auto& para : paragraphs) {
         std::vector<unsigned> cps = decodeUtf8(para);
         std::string line;
-        for (std::size_t i = 0; i < cps.size(); ++i) {
+        for (std::size_t i = 0; i < cps.size() && out.size() <= maxLines; ++i) {
             std::string ch = encodeUtf8(cps[i]);
             if (!line.empty() && measure(line + ch) > maxWidth) {
                 std::size_t space = line.find_last_of(' ');
@@ -113,8 +119,33 @@ std::vector<std::string> wrap(const std::vector<std::string>& paragraphs, float 
             line += ch;
         }
         out.push_back(line);
+        if (out.size() > maxLines) break;
     }
     return out;
+}
+
+// The longest prefix of `line` of at most `maxCharacters` characters, cut
+// at a character boundary, that `measure` finds no wider than `maxWidth`: a
+// binary search over the character boundaries, whose result fits while one
+// character more does not. The character bound keeps what is measured short:
+// a picture's width holds no more glyphs of a pixel or wider.
+std::string fittingPrefix(const std::string& line, std::size_t maxCharacters, float maxWidth,
+                          const std::function<float(const std::string&)>& measure) {
+    std::vector<std::size_t> ends{0};
+    for (std::size_t at = 0; at < line.size() && ends.size() <= maxCharacters;) {
+        at += std::max<std::size_t>(1, utf8SequenceLength(line, at));
+        ends.push_back(at);
+    }
+    if (measure(line.substr(0, ends.back())) <= maxWidth) return line.substr(0, ends.back());
+    std::size_t fits = 0, tooWide = ends.size() - 1;
+    while (tooWide - fits > 1) {
+        const std::size_t mid = fits + (tooWide - fits) / 2;
+        if (measure(line.substr(0, ends[mid])) <= maxWidth)
+            fits = mid;
+        else
+            tooWide = mid;
+    }
+    return line.substr(0, ends[fits]);
 }
 
 std::vector<float> lineWidths(const std::vector<std::string>& lines,
@@ -249,11 +280,11 @@ void Label::relayout() {
         layoutTrueType();
 }
 
-// The laid-out size, unless fixed dimensions set it.
-void Label::setLayoutSize(float w, float h) {
+// The laid-out size, unless fixed dimensions set it; no side over `maxSide`.
+void Label::setLayoutSize(float w, float h, float maxSide) {
     _settingSize = true;
-    Node::setContentSize(Size(_dimensions.width > 0 ? _dimensions.width : w,
-                              _dimensions.height > 0 ? _dimensions.height : h));
+    Node::setContentSize(Size(std::min(maxSide, _dimensions.width > 0 ? _dimensions.width : w),
+                              std::min(maxSide, _dimensions.height > 0 ? _dimensions.height : h)));
     _settingSize = false;
 }
 
@@ -276,7 +307,28 @@ void Label::layoutTrueType() {
     };
     _lineHeight = float(TTF_FontLineSkip(font));
     const float fontHeight = float(TTF_FontHeight(font));
-    _lines = wrap(paragraphs, _dimensions.width > 0 ? _dimensions.width - 2 * ow : 0, measure);
+    // The lines a picture of kMaxPictureSide pixels holds (one at least), and
+    // the width each may take; a text that needs more is cut.
+    const float side = float(kMaxPictureSide);
+    const float roomH = side - fontHeight - 2 * ow;
+    const std::size_t maxLines = 1 + (roomH > 0 && _lineHeight > 0 ? std::size_t(roomH / _lineHeight) : 0);
+    const float maxLineW = std::max(0.0f, side - 2 * ow);
+    _lines = wrap(paragraphs, _dimensions.width > 0 ? _dimensions.width - 2 * ow : 0, measure, maxLines);
+    bool cut = false;
+    if (_lines.size() > maxLines) {
+        _lines.resize(maxLines);
+        cut = true;
+    }
+    for (std::string& line : _lines) {
+        if (line.size() <= std::size_t(kMaxPictureSide) && measure(line) <= maxLineW) continue;
+        std::string kept = fittingPrefix(line, std::size_t(kMaxPictureSide), maxLineW, measure);
+        if (kept.size() == line.size()) continue;
+        line = std::move(kept);
+        cut = true;
+    }
+    if (cut)
+        log("label: a text of %zu bytes needs a picture over %d pixels a side; drawn cut: %s", _text.size(),
+            kMaxPictureSide, logQuote(_text).c_str());
     std::vector<float> widths = lineWidths(_lines, measure);
     float textW = widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end());
     if (_text.empty()) {
@@ -285,7 +337,7 @@ void Label::layoutTrueType() {
     }
     textW += 2 * ow;
     const float textH = float(_lines.size() - 1) * _lineHeight + fontHeight + 2 * ow;
-    setLayoutSize(textW, textH);
+    setLayoutSize(textW, textH, side);
 
     const float boxW = _contentSize.width, boxH = _contentSize.height;
     const int pw = int(std::ceil(boxW)), ph = int(std::ceil(boxH));

@@ -9,6 +9,7 @@
 // sprites. The anchor point is the centre by default.
 #pragma once
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@ class Label : public Node {
 public:
     // Outline width used when enableOutline is given none.
     static constexpr int kDefaultOutlineWidth = 2;
+    // No side of a TrueType label's picture is longer, in pixels (a phone's
+    // GPU takes no larger texture): a text that would need more is drawn cut
+    // at a character boundary (the lines that fit, each as much as fits),
+    // with one log line, and the content size is the picture's.
+    static constexpr int kMaxPictureSide = 4096;
 
     // An empty label in the default system font, size 12.
     static Label* create();
@@ -106,7 +112,7 @@ protected:
 private:
     enum class Kind { TTF, BITMAP };
     void relayout();
-    void setLayoutSize(float w, float h);
+    void setLayoutSize(float w, float h, float maxSide = std::numeric_limits<float>::max());
     void layoutTrueType();
     void layoutBitmap();
     std::vector<std::string> wrapLines(const std::vector<std::string>& paragraphs, float maxWidth) const;

@@ -16,6 +16,7 @@
 #include "base/Log.h"
 #include "base/Ref.h"
 #include "director/GLView.h"
+#include "scene/Pixels.h"
 #include "scene/Texture2D.h"
 
 namespace eng {
@@ -201,7 +202,7 @@ inline unsigned div255(unsigned x) { return (x + 1 + (x >> 8)) >> 8; }
 // one of alpha 255 replaces it: the rounding is exact on products of two
 // bytes, so the blend needs no branches. Four pixels at a time where SSE2
 // is there, with the same arithmetic.
-void softTintRow(unsigned char* drow, const unsigned char* srow, const int* cols, int w, const Color4B& c) {
+void softTintRow(unsigned char* drow, const unsigned char* srow, const std::ptrdiff_t* cols, int w, const Color4B& c) {
     int i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
@@ -262,13 +263,13 @@ void softCopy(SDL_Surface* dst, const SDL_Rect& clip, SDL_Surface* src, const SD
     Span ys = pixelSpan(dr.y, dr.h, clip.y, clip.y + clip.h);
     if (xs.begin >= xs.end || ys.begin >= ys.end) return;
     const int w = xs.end - xs.begin;
-    static thread_local std::vector<int> cols;
+    static thread_local std::vector<std::ptrdiff_t> cols;
     cols.resize(std::size_t(w));
     const float kx = sr.w / dr.w, ky = sr.h / dr.h;
     for (int i = 0; i < w; ++i) {
         int sx = int((float(xs.begin + i) + 0.5f - dr.x) * kx);
         sx = std::max(0, std::min(sr.w - 1, sx));
-        cols[std::size_t(i)] = (sr.x + (flipH ? sr.w - 1 - sx : sx)) * 4;
+        cols[std::size_t(i)] = pixelOffset(sr.x + (flipH ? sr.w - 1 - sx : sx), 0, 0);
     }
     const bool modulate = c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255;
     const bool unscaled = !flipH && sr.w == int(std::lround(dr.w)) && cols.size() > 1 && cols[1] - cols[0] == 4;
@@ -276,8 +277,8 @@ void softCopy(SDL_Surface* dst, const SDL_Rect& clip, SDL_Surface* src, const SD
         int sy = int((float(y) + 0.5f - dr.y) * ky);
         sy = std::max(0, std::min(sr.h - 1, sy));
         sy = sr.y + (flipV ? sr.h - 1 - sy : sy);
-        const auto* srow = static_cast<const unsigned char*>(src->pixels) + sy * src->pitch;
-        auto* drow = static_cast<unsigned char*>(dst->pixels) + y * dst->pitch + xs.begin * 4;
+        const unsigned char* srow = pixelAt(src, 0, sy);
+        unsigned char* drow = pixelAt(dst, xs.begin, y);
         if (opaque && !modulate) {
             if (unscaled) {
                 std::memcpy(drow, srow + cols[0], std::size_t(w) * 4);
@@ -290,7 +291,7 @@ void softCopy(SDL_Surface* dst, const SDL_Rect& clip, SDL_Surface* src, const SD
             // An unscaled row copies its opaque run as it is and blends the rest.
             int runBegin = w, runEnd = w;
             if (unscaled && runs && std::size_t(sy) < runs->size()) {
-                const int first = cols[0] / 4;
+                const int first = int(cols[0] / 4);
                 runBegin = std::max(0, std::min(w, (*runs)[std::size_t(sy)].first - first));
                 runEnd = std::max(runBegin, std::min(w, (*runs)[std::size_t(sy)].second - first));
                 if (runEnd > runBegin)
@@ -380,14 +381,13 @@ void softTurnedCopy(SDL_Surface* dst, const SDL_Rect& clip, SDL_Surface* src, co
         const float ws = float(sr.w) * 65536.0f, hs = float(sr.h) * 65536.0f;
         std::int32_t tu = std::int32_t((u0 + float(xs) * dudx) * ws), tv = std::int32_t((v0 + float(xs) * dvdx) * hs);
         const std::int32_t su = std::int32_t(dudx * ws), sv = std::int32_t(dvdx * hs);
-        auto* dp = static_cast<unsigned char*>(dst->pixels) + y * dst->pitch + xs * 4;
-        const auto* base = static_cast<const unsigned char*>(src->pixels);
+        unsigned char* dp = pixelAt(dst, xs, y);
         for (int x = xs; x < xe; ++x, dp += 4, tu += su, tv += sv) {
             int tx = std::max(0, std::min(sr.w - 1, int(tu >> 16)));
             int ty = std::max(0, std::min(sr.h - 1, int(tv >> 16)));
             if (flipX) tx = sr.w - 1 - tx;
             if (!flipY) ty = sr.h - 1 - ty;  // texture rows run top down, v bottom up
-            const unsigned char* sp = base + (sr.y + ty) * src->pitch + (sr.x + tx) * 4;
+            const unsigned char* sp = pixelAt(src, sr.x + tx, sr.y + ty);
             if (sp[3] == 0) continue;
             const unsigned a = div255(sp[3] * c.a);
             if (a == 0) continue;
@@ -419,7 +419,7 @@ void softFill(SDL_Surface* dst, const SDL_Rect& clip, const SDL_FRect& dr, const
     const unsigned a = c.a, ia = 255 - a;
     const unsigned pr = c.r * a, pg = c.g * a, pb = c.b * a;
     for (int y = ys.begin; y < ys.end; ++y) {
-        auto* dp = static_cast<unsigned char*>(dst->pixels) + y * dst->pitch + xs.begin * 4;
+        unsigned char* dp = pixelAt(dst, xs.begin, y);
         for (int x = xs.begin; x < xs.end; ++x, dp += 4) {
             dp[0] = (unsigned char)div255(pr + dp[0] * ia);
             dp[1] = (unsigned char)div255(pg + dp[1] * ia);
@@ -633,7 +633,7 @@ TextureSlot* alphaFacts(Texture2D* texture) {
     slot->opaqueRuns.assign(std::size_t(s->h), {0, 0});
     SDL_LockSurface(s);
     for (int y = 0; y < s->h; ++y) {
-        const auto* row = static_cast<const unsigned char*>(s->pixels) + y * s->pitch;
+        const unsigned char* row = pixelAt(s, 0, y);
         int runStart = 0;
         auto& best = slot->opaqueRuns[std::size_t(y)];
         for (int x = 0; x <= s->w; ++x) {
@@ -964,8 +964,8 @@ void SdlRenderer::drawMasked(const std::function<void(Renderer*)>& stencil,
     SDL_Surface* ms = mask->_surface;
     SDL_Surface* ls = layer->_surface;
     for (int y = region.y; y < region.y + region.h; ++y) {
-        const auto* mrow = static_cast<const unsigned char*>(ms->pixels) + y * ms->pitch;
-        auto* lrow = static_cast<unsigned char*>(ls->pixels) + y * ls->pitch;
+        const unsigned char* mrow = pixelAt(ms, 0, y);
+        unsigned char* lrow = pixelAt(ls, 0, y);
         for (int x = region.x; x < region.x + region.w; ++x) {
             unsigned char* p = lrow + x * 4;
             bool pass = mrow[x * 4 + 3] > threshold;
@@ -1002,7 +1002,7 @@ void SdlRenderer::drawMasked(const std::function<void(Renderer*)>& stencil,
         if (_maskUpload) SDL_SetTextureBlendMode(_maskUpload, SDL_BLENDMODE_BLEND);
     }
     if (!_maskUpload) return;
-    const auto* src = static_cast<const unsigned char*>(ls->pixels) + region.y * ls->pitch + region.x * 4;
+    const unsigned char* src = pixelAt(ls, region.x, region.y);
     SDL_UpdateTexture(_maskUpload, &region, src, ls->pitch);
     ++_drawCalls;
     SDL_RenderCopy(_renderer, _maskUpload, &region, &region);

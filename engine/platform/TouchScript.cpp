@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "base/Log.h"
+#include "base/Text.h"
 #include "input/EventDispatcher.h"
 #include "base/FileUtils.h"
 
@@ -79,13 +80,7 @@ std::string shown(const std::string& token) {
             continuations = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
             if (characters++ == TouchScript::kShownTokenCharacters) break;
         }
-        if (c < 0x20 || c == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-            out += escaped;
-        } else {
-            out += static_cast<char>(c);
-        }
+        out += printable(&token[i], 1);
     }
     if (i < token.size()) out += "...";
     return out + "\"";

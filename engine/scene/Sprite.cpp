@@ -1,6 +1,7 @@
 #include "scene/Sprite.h"
 
 #include "base/Log.h"
+#include "base/Text.h"
 #include "director/Director.h"
 #include "director/Renderer.h"
 #include "scene/Texture2D.h"
@@ -55,7 +56,7 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& nam
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
     auto it = _frames.find(name);
     if (it == _frames.end()) {
-        log("missing sprite frame: %s", name.c_str());
+        log("missing sprite frame: %s", logQuote(name).c_str());
         return nullptr;
     }
     return it->second;

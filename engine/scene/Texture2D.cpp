@@ -4,8 +4,10 @@
 #include <SDL_image.h>
 
 #include "base/Log.h"
+#include "base/Text.h"
 #include "director/Director.h"
 #include "base/FileUtils.h"
+#include "scene/Pixels.h"
 
 namespace eng {
 
@@ -37,7 +39,7 @@ Texture2D* Texture2D::createPlaceholder(const std::string& name) {
     if (!s) return nullptr;
     SDL_LockSurface(s);
     for (int y = 0; y < n; ++y) {
-        auto* row = static_cast<unsigned char*>(s->pixels) + y * s->pitch;
+        unsigned char* row = pixelAt(s, 0, y);
         for (int x = 0; x < n; ++x) {
             bool magenta = ((x / square) + (y / square)) % 2 == 0;
             unsigned char* p = row + x * 4;
@@ -91,7 +93,7 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
 
     std::string path = FileUtils::getInstance()->fullPathForFilename(fileName);
     if (path.empty()) {
-        if (_reportedMissing.insert(fileName).second) log("missing picture: %s", fileName.c_str());
+        if (_reportedMissing.insert(fileName).second) log("missing picture: %s", logQuote(fileName).c_str());
         return getPlaceholder();
     }
     // Two names of one file (relative and absolute) share the texture.
@@ -102,7 +104,7 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
     Texture2D* t = surface ? Texture2D::createWithSurface(surface, fileName) : nullptr;
     if (!t) {
         if (_reportedMissing.insert(fileName).second)
-            log("bad picture: %s: %s", fileName.c_str(), surface ? "conversion failed" : IMG_GetError());
+            log("bad picture: %s: %s", logQuote(fileName).c_str(), surface ? "conversion failed" : IMG_GetError());
         return getPlaceholder();
     }
     t->_path = path;

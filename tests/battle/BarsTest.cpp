@@ -1,5 +1,7 @@
 // The top bar (level, title, health, turns, best score) and the bottom bar
 // (knives and the buttons that leave the battle).
+#include <algorithm>
+#include <climits>
 #include <string>
 
 #include "AchieveScene.h"
@@ -122,7 +124,8 @@ TEST_F(BattleTest, BottomBarShowsTheKnives) {
     struct Case {
         int free, bought;
     };
-    for (Case c : {Case{3, 12}, Case{0, 0}, Case{7, 1}}) {
+    // Counts above the five slots (an edited save) fill the slots and no more.
+    for (Case c : {Case{3, 12}, Case{0, 0}, Case{7, 1}, Case{INT_MAX, 2}}) {
         SCOPED_TRACE(c.free);
         record->setFixedLightning(c.free);
         record->setOtherLightning(c.bought);
@@ -131,10 +134,11 @@ TEST_F(BattleTest, BottomBarShowsTheKnives) {
         Node* knifeButton = bar->knifeMenu->getChildren().at(0);
         EXPECT_EQ(knifeButton->getTag(), BottomMenu::KNIFE_SHOP);
         EXPECT_EQ(countPictures(knifeButton, "dart_shadow.png"), 5);
-        EXPECT_EQ(countPictures(knifeButton, "dart.png"), c.free);
+        EXPECT_EQ(countPictures(knifeButton, "dart.png"), std::min(c.free, BottomMenu::kKnifeSlots));
         EXPECT_EQ(firstLabel(knifeButton)->getString(), "+ " + std::to_string(c.bought));
-        if (c.free == 7) {
-            // Knives beyond the fifth lie right of the fifth slot.
+        EXPECT_EQ(record->getFixedLightning(), c.free) << "the count itself is unchanged";
+        if (c.free > BottomMenu::kKnifeSlots) {
+            // The last knife lies on the fifth slot, none to the right of it.
             float fifthSlot = 0, lastKnife = 0;
             for (Node* child : knifeButton->getChildren()) {
                 auto* sprite = dynamic_cast<Sprite*>(child);
@@ -142,7 +146,7 @@ TEST_F(BattleTest, BottomBarShowsTheKnives) {
                 if (sprite->getTexture()->getName() == "dart_shadow.png") fifthSlot = sprite->getPositionX();
                 if (sprite->getTexture()->getName() == "dart.png") lastKnife = sprite->getPositionX();
             }
-            EXPECT_GT(lastKnife, fifthSlot);
+            EXPECT_EQ(lastKnife, fifthSlot);
         }
         // A rebuild leaves one bar.
         record->setFixedLightning(1);

@@ -1,7 +1,9 @@
 // The hero bar: the attack text, the cool-down ring and moves-left label,
 // the experience bar and grade, a rebuild, the pop-up's items by state and
 // its actions, and the knives a skill costs, free pool first.
+#include <climits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BattleTestSupport.h"
@@ -63,6 +65,36 @@ TEST_F(BattleTest, AttackTextOfTheHeroBar) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(MainScene::heroBarAttackText(heroRow(c.grade, c.attack, c.equipment, c.gradeAttack)), c.text);
+    }
+}
+
+// The ring's rules in 64 bits: edited columns at either end of the int
+// range give a held length and a percentage of 0..100, never a wrapped one.
+TEST_F(BattleTest, CoolDownLengthAndPercentageHoldEditedColumns) {
+    const std::pair<std::pair<const char*, const char*>, int> lengths[] = {
+        {{"8", "3"}, 6},
+        {{"2147483647", "-2147483649"}, INT_MAX},
+        {{"-2147483649", "2147483648"}, INT_MIN},
+        {{"2147483647", "1"}, INT_MAX},
+    };
+    for (const auto& [columns, length] : lengths) {
+        SCOPED_TRACE(std::string(columns.first) + " - " + columns.second);
+        EXPECT_EQ(MainScene::coolDownLength(heroRow(columns.second, "0", gbk::WU, "0", columns.first)), length);
+    }
+    struct Case {
+        int length, remaining, percentage;
+    };
+    const Case cases[] = {
+        {6, 2, 66}, {6, 6, 0}, {22, 1, 95},
+        {INT_MAX, 1, 99},      // (K - 1) x 100 beyond int
+        {5, INT_MAX, 0},       // more moves left than the length: held at 0
+        {5, -3, 100},          // fewer than none: held at 100
+        {1, INT_MIN, 100},
+        {0, 1, 0}, {-2, 3, 0},  // no length: no ring to fill
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.length) + ", " + std::to_string(c.remaining));
+        EXPECT_EQ(MainScene::coolDownPercentage(c.length, c.remaining), c.percentage);
     }
 }
 

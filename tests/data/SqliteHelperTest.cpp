@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <iterator>
 #include <thread>
+#include <utility>
 
 #include "DataTestSupport.h"
 #include "GbkText.h"
@@ -107,6 +109,45 @@ TEST_F(SqliteHelperTest, OneValueQueryKeepsTheLastRowOrTheOldValue) {
     EXPECT_FALSE(db()->getOtherLightning("select other_lightning from lightning"));
     EXPECT_EQ(r->getOtherLightning(), 3);
     EXPECT_TRUE(log.contains("get failed,error :1,cause :no such table: lightning"));
+}
+
+// Every number call-back reads its text as atoi does, held within the int
+// range: an edited save's -2147483649 free knives are the least int, not
+// wrapped round to the largest.
+TEST_F(SqliteHelperTest, NumberCallBacksHoldStoredNumbersWithinTheIntRange) {
+    Sql sql(dbPath());
+    sql.exec("create table v (k integer, n)");
+    sql.exec("insert into v values (1, '-2147483649'), (2, '99999999999'), (3, 'knives'), (4, ' 42 x'), "
+             "(5, 2147483648), (6, -7)");
+    const std::pair<int, int> texts[] = {{1, INT_MIN}, {2, INT_MAX}, {3, 0}, {4, 42}, {5, INT_MAX}, {6, -7}};
+    struct Query {
+        bool (SqliteHelper::*run)(std::string);
+        int (GameRecord::*get)() const;
+    };
+    const Query queries[] = {
+        {&SqliteHelper::getAchieveNum, &GameRecord::getAchieveNum},
+        {&SqliteHelper::getExperience, &GameRecord::getExperience},
+        {&SqliteHelper::getOtherLightning, &GameRecord::getOtherLightning},
+        {&SqliteHelper::getFixedLightning, &GameRecord::getFixedLightning},
+        {&SqliteHelper::getHighestScore, &GameRecord::getHighestScore},
+        {&SqliteHelper::getReadCardsMatrixFlag, &GameRecord::getReadCardsMatrixFlag},
+        {&SqliteHelper::getNewGuideFlag, &GameRecord::getNewGuideFlag},
+        {&SqliteHelper::getMusicSwitch, &GameRecord::getMusicSwitch},
+        {&SqliteHelper::getSoundSwitch, &GameRecord::getSoundSwitch},
+        {&SqliteHelper::getNowLevelScore, &GameRecord::getNowLevelScore},
+        {&SqliteHelper::getNowLevelTurn, &GameRecord::getNowLevelTurn},
+    };
+    GameRecord* r = GameRecord::shared();
+    for (const auto& [k, value] : texts) {
+        SCOPED_TRACE(k);
+        const std::string query = "select n from v where k = " + std::to_string(k);
+        for (const Query& q : queries) {
+            EXPECT_TRUE((db()->*q.run)(query));
+            EXPECT_EQ((r->*q.get)(), value);
+        }
+        EXPECT_TRUE(db()->getlevelData(query, nullptr));
+        EXPECT_EQ(r->getNowLevel(), value);
+    }
 }
 
 TEST_F(SqliteHelperTest, RowLoadersPadCapAndConvert) {

@@ -1,8 +1,12 @@
-// Character-set conversion, line breaking and the date text.
+// Character-set conversion, line breaking, the date text and the reading
+// of stored numbers.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <regex>
 #include <sstream>
+#include <string>
+#include <utility>
 
 #include "GbkText.h"
 #include "Tools.h"
@@ -109,4 +113,32 @@ TEST(Tools, CurrentDateIsEightDigits) {
         << today;
     EXPECT_TRUE(log.contains("year = " + today.substr(0, 4)));
     EXPECT_TRUE(log.contains(today));
+}
+
+// Stored numbers read as atoi reads them, held within the int range where
+// atoi is undefined.
+TEST(Tools, StoredNumbersAreReadAsAtoiWithinTheIntRange) {
+    const std::pair<const char*, int> cases[] = {
+        {"0", 0},
+        {"12", 12},
+        {"  -7 knives", -7},
+        {"\t+5", 5},
+        {"3.9", 3},
+        {"1e5", 1},
+        {"0x10", 0},
+        {"", 0},
+        {"abc", 0},
+        {"-", 0},
+        {"2147483647", INT_MAX},
+        {"-2147483648", INT_MIN},
+        {"2147483648", INT_MAX},
+        {"-2147483649", INT_MIN},
+        {"99999999999999999999999", INT_MAX},
+        {"-99999999999999999999999", INT_MIN},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Tools::storedInt(c.first), c.second) << '"' << c.first << '"';
+        EXPECT_EQ(Tools::storedInt(std::string(c.first)), c.second) << '"' << c.first << '"';
+    }
+    EXPECT_EQ(Tools::storedInt(static_cast<const char*>(nullptr)), 0);
 }

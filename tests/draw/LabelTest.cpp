@@ -124,6 +124,75 @@ TEST_F(LabelTest, TextColourOutlineAndNodeColourCombine) {
     EXPECT_GE(green, 6);  // both sides of the stem
 }
 
+// A text whose picture would have a side over kMaxPictureSide pixels is
+// drawn cut at a character boundary, with one log line; its content size is
+// the picture's. Texts that fit are drawn whole without a word.
+TEST_F(LabelTest, PictureSidesStayWithinTheMaximum) {
+    const int side = Label::kMaxPictureSide;
+    TTF_Font* f = face(40);
+    ASSERT_TRUE(f);
+    int charW = 0, h = 0;
+    TTF_SizeUTF8(f, "关", &charW, &h);
+    std::string wide;
+    for (int i = 0; i < 100000; ++i) wide += "关";
+    std::string paragraphs;
+    for (int i = 0; i < 20000; ++i) paragraphs += "line\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        Size dimensions;
+        int outline;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"one long line", wide, Size::zero(), 0, true},
+        {"one long outlined line", wide, Size::zero(), 6, true},
+        {"wrapped to a width", wide, Size(600, 0), 0, true},
+        {"many lines", paragraphs, Size::zero(), 0, true},
+        {"fixed dimensions beyond the maximum", "short", Size(5000, 5000), 0, false},
+        {"a text that fits", wide.substr(0, 3 * 50), Size::zero(), 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        auto* label = Label::createWithSystemFont(c.text, "Arial", 40, c.dimensions);
+        if (c.outline) {
+            log.clear();  // one line per layout: the outline lays the text out again
+            label->enableOutline(Color4B(0, 0, 0, 255), c.outline);
+        }
+        Texture2D* picture = label->getTexture();
+        ASSERT_TRUE(picture);
+        EXPECT_LE(picture->getPixelsWide(), side);
+        EXPECT_LE(picture->getPixelsHigh(), side);
+        EXPECT_EQ(label->getContentSize(), Size(float(picture->getPixelsWide()), float(picture->getPixelsHigh())));
+        int cuts = 0;
+        for (const std::string& line : log.lines()) cuts += line.rfind("label: a text of ", 0) == 0 ? 1 : 0;
+        EXPECT_EQ(cuts, c.cut ? 1 : 0);
+        EXPECT_EQ(label->getString(), c.text) << "the label keeps its text";
+    }
+
+    // The long line keeps as many whole characters as fit: one more would not.
+    auto* line = Label::createWithSystemFont(wide, "Arial", 40);
+    const int kept = line->getTexture()->getPixelsWide();
+    const int characters = (kept + charW / 2) / charW;
+    int w = 0;
+    TTF_SizeUTF8(f, wide.substr(0, 3 * characters).c_str(), &w, &h);
+    EXPECT_EQ(w, kept);
+    TTF_SizeUTF8(f, wide.substr(0, 3 * characters + 3).c_str(), &w, &h);
+    EXPECT_GT(w, side);
+    // The many lines keep the lines that fit in the height.
+    auto* tall = Label::createWithSystemFont(paragraphs, "Arial", 40);
+    EXPECT_EQ(tall->getStringNumLines(), 1 + (side - TTF_FontHeight(f)) / TTF_FontLineSkip(f));
+    // Drawn, the cut line shows its glyphs across the screen.
+    line->setAnchorPoint(Vec2(0, 0));
+    line->setPosition(0, 900);
+    scene->addChild(line);
+    draw();
+    int inside = 0, outside = 0;
+    countLit(Rect(0, 900, 1080, line->getContentSize().height), 0, &inside, &outside);
+    EXPECT_GT(inside, 5000);
+}
+
 TEST_F(LabelTest, BitmapFontLabelsMeasureAndDrawTheirGlyphs) {
     const BitmapFont* font = BitmapFont::get("ranking/12.fnt");
     ASSERT_TRUE(font);

@@ -1,6 +1,10 @@
 #include <SDL_image.h>
 
+#include <climits>
+#include <cstdint>
+
 #include "DrawFixture.h"
+#include "scene/Pixels.h"
 
 using namespace eng;
 using drawtest::near;
@@ -319,4 +323,18 @@ TEST_F(RendererTest, TintedBlendIsExactInBlocksOfFourAndInTheTail) {
                       a + div(255 * ia)};
         EXPECT_TRUE(near(pixel(100.5f + float(x), 100.5f), expected, 0)) << x;
     }
+}
+
+// Row offsets past 2 GiB: a surface of 16384 pixels a row (pitch 65536)
+// reaches byte 2^31 at row 32768, where an int product wraps.
+TEST(PixelOffset, HoldsOffsetsPastTwoGibibytes) {
+    static_assert(pixelOffset(0, 32768, 65536) == std::int64_t(1) << 31, "row 32768 starts at 2^31");
+    EXPECT_EQ(pixelOffset(1, 32768, 65536), (std::int64_t(1) << 31) + 4);
+    EXPECT_GT(pixelOffset(16383, 32767, 65536), std::int64_t(INT_MAX) - 65536);
+    EXPECT_EQ(pixelOffset(16383, 65535, 65536), std::int64_t(65535) * 65536 + 16383 * 4);
+    // On a real surface it addresses the pixel it names.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 5, 3, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(pixelAt(s, 4, 2), static_cast<unsigned char*>(s->pixels) + 2 * s->pitch + 16);
+    SDL_FreeSurface(s);
 }

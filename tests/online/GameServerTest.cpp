@@ -172,6 +172,46 @@ TEST(GameServerReply, RankingReadsTypedMembersOnly) {
     EXPECT_FALSE(log.contains("@@@@@@@@"));
 }
 
+// Every text a reply reader keeps is at most 255 bytes, cut on a UTF-8
+// character boundary, before any screen sees it; the login "id" reaches the
+// log quoted to 200 bytes.
+TEST(GameServerReply, TextsAreKeptToTwoHundredFiftyFiveBytesOnACharacterBoundary) {
+    const std::string zhong = "\xE4\xB8\xAD";
+    auto repeat = [](const std::string& piece, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += piece;
+        return out;
+    };
+    struct Case {
+        std::string text, kept;
+    };
+    const Case cases[] = {
+        {"short", "short"},
+        {std::string(255, 'a'), std::string(255, 'a')},
+        {std::string(300000, 'a'), std::string(255, 'a')},
+        {std::string(600000, '9'), std::string(255, '9')},
+        {repeat(zhong, 100), repeat(zhong, 85)},             // 85 characters are 255 bytes
+        {"a" + repeat(zhong, 100), "a" + repeat(zhong, 84)},  // the 85th would straddle byte 255
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.size());
+        const std::string t = "\"" + c.text + "\"";
+        const std::string members =
+            "\"headNum\":" + t + ",\"nickName\":" + t + ",\"topScore\":" + t + ",\"installUUID\":" + t;
+        RankingReply r = ranking("{" + members + ",\"jsonArray\":[{\"ranking\":1," + members + "}]}");
+        ASSERT_TRUE(r.parsed);
+        EXPECT_EQ(r.headNum, c.kept);
+        EXPECT_EQ(r.nickName, c.kept);
+        EXPECT_EQ(r.topScore, c.kept);
+        EXPECT_EQ(r.installUUID, c.kept);
+        EXPECT_EQ(r.rows, (std::vector<Row>{{"1", c.kept, c.kept, c.kept, c.kept}}));
+        EXPECT_EQ(login("{\"id\":" + t + "}").id, c.kept);
+    }
+    eng::LogCapture log;
+    login("{\"id\":\"" + std::string(300000, 'x') + "\"}");
+    EXPECT_TRUE(log.contains("@@@@@@@@ " + std::string(200, 'x') + "... (255 bytes) @@@@@@@"));
+}
+
 TEST(GameServerReply, RankingTextDropsTheLastByteUnlessOnlyTheWholeBodyParses) {
     const std::pair<std::string, std::string> cases[] = {
         {"{\"ranking\":1}\n", "{\"ranking\":1}"},           // the server's extra byte

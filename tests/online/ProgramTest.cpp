@@ -12,6 +12,7 @@
 #include "LocalGameServer.h"
 #include "OnlineTestSupport.h"
 #include "RunProgram.h"
+#include "ScreenshotPixel.h"
 #include "TempDir.h"
 #include "Tools.h"
 
@@ -174,4 +175,66 @@ TEST_F(ProgramOnline, SilentServerRoutesAfterTheReadTimeOut) {
 // A byte every 2 s never trips the read time-out; the 25 s deadline ends it.
 TEST_F(ProgramOnline, TricklingServerRoutesAfterTheDeadline) {
     expectRouting(LocalGameServer::Mode::Trickle, false, 25, 25 + 2 + 5);
+}
+
+// A ranking reply under the 1 MiB cap whose texts run to hundreds of
+// thousands of bytes: the screen shows its rows (every text kept to 255
+// bytes), the game goes back to the battle and exits normally, and the move
+// made before the visit is in the save.
+TEST_F(ProgramOnline, ARankingReplyOfLongTextsShowsAndTheMoveBeforeItIsSaved) {
+    // Past level 12, so the main menu opens the ranking; logged in today; a
+    // resumed board with 20 turns left.
+    gametest::skipTutorialAndDailyReward(db());
+    sql("update game_levels set level_completion = case when level_uid < 13 then 1 when level_uid = 13 then 2 "
+        "else 0 end");
+    sql("update user_info set read_cards_matrix = 1, now_level_score = 1000000, now_level_turn = 20");
+    const std::string board = "select group_concat(card_type || ':' || card_number, ',') from cards_matrix";
+    const std::string before = value(board);
+
+    LocalGameServer server(kPassword);
+    auto text = [](const std::string& s) { return "\"" + s + "\""; };
+    std::string zhong;
+    for (int i = 0; i < 10000; ++i) zhong += "中";
+    const std::string reply =
+        "{\"ranking\":4,\"headNum\":" + text(std::string(1000, '7')) + ",\"nickName\":" +
+        text(std::string(300000, 'n')) + ",\"topScore\":" + text(std::string(600000, '9')) +
+        ",\"installUUID\":\"me\",\"jsonArray\":[{\"ranking\":1,\"headNum\":\"3\",\"nickName\":" + text(zhong) +
+        ",\"topScore\":" + text(std::string(20000, '8')) + ",\"installUUID\":" + text(std::string(5000, 'u')) +
+        "},{\"ranking\":2,\"headNum\":\"7\",\"nickName\":\"beta\",\"topScore\":\"70000\",\"installUUID\":\"me\"}]}";
+    ASSERT_LT(reply.size() + 1, std::size_t(1) << 20) << "under the cap on a reply's body";
+    server.setRankingObject(reply);
+
+    // The up button (a move: a turn spent, the board copied), the bottom
+    // bar's main-menu button, the menu's ranking row (the fifth, 430..680 of
+    // the table's 300..1680); the close button (script line 7) 640 frames
+    // later, which leaves the reply, sent at once, seconds to arrive.
+    const std::string script = tmp.path() + "touches.txt";
+    std::ofstream(script) << test::tapLines(300, 540, 505, 2) << test::tapLines(360, 988, 38, 2)
+                          << test::tapLines(420, 540, 555, 2) << test::tapLines(1060, 540, 85, 2);
+    const std::string shot = tmp.path() + "ranking.png", log = tmp.path() + "log.txt";
+    test::ProgramRun r = run({"--server", server.address(), "--frames", "1200", "--touch-script", script, "--log",
+                              log, "--screenshot", "1000:" + shot});
+    ASSERT_EQ(r.status, 0) << r.output.substr(0, 20000);
+    const std::string logText = test::readFile(log);
+
+    // The reply was read and logged quoted; the table was built from it.
+    auto got = server.exchanges();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_TRUE(got[1].isRanking());
+    const std::size_t response = logText.find("*******response: {\"ranking\":4,");
+    ASSERT_NE(response, std::string::npos) << logText.substr(0, 20000);
+    EXPECT_LT(logText.find('\n', response) - response, 300u) << "a quote of 200 bytes";
+    EXPECT_NE(logText.find("(" + std::to_string(reply.size()) + " bytes)*******", response), std::string::npos);
+    EXPECT_LT(response, logText.find("script line 7,")) << "the reply came before the close";
+    // The table's first row, the player's, on its red panel at the top of
+    // the panel, where the bare panel is brown.
+    test::Pixel ownRow = test::pixelAt(shot, 198, 1656), bare = test::pixelAt(shot, 540, 700);
+    EXPECT_GT(ownRow.r - ownRow.g, 50) << ownRow.r << "," << ownRow.g << "," << ownRow.b;
+    EXPECT_LT(bare.r - bare.g, 40) << bare.r << "," << bare.g << "," << bare.b;
+
+    // Back in the battle, then saved at the end: the move's turn and board.
+    EXPECT_NE(logText.find("$$$$$NowLevel = 13", logText.find("script line 7,")), std::string::npos);
+    EXPECT_EQ(value("select now_level_turn from user_info"), "19");
+    EXPECT_NE(value(board), before);
+    expectPasswordNowhere(r.output + logText);
 }
