@@ -107,7 +107,20 @@ void removeLeftoverCopy(const std::string& part) {
 // draws of such a start (the login's head number, the box rewards) must not
 // repeat from one start to the next. The time alone is the same for two
 // starts within a second; the process id and a nanosecond clock are not.
+// TORVANE_RANDOM_SEED, when it holds a number, is the seed instead, so that
+// a run can be repeated draw for draw (the tests set it).
 void seedRandomNumbers() {
+    if (const char* fixed = std::getenv("TORVANE_RANDOM_SEED"); fixed && *fixed) {
+        char* end = nullptr;
+        errno = 0;
+        const long seed = std::strtol(fixed, &end, 10);
+        if (errno == 0 && *end == '\0') {
+            srand48(seed);
+            eng::log("random numbers seeded with %ld (TORVANE_RANDOM_SEED)", seed);
+            return;
+        }
+        eng::log("TORVANE_RANDOM_SEED is not a number: ignored");
+    }
     std::uint64_t x = static_cast<std::uint64_t>(std::time(nullptr));
     x ^= static_cast<std::uint64_t>(::getpid()) << 32;
     x ^= static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());

@@ -52,14 +52,16 @@ TEST(StartupProgram, FirstRunCopiesLoadsRunsAndSavesSecondRunFindsTheSavedValues
 
 // The random numbers are seeded at every start, not only when a random
 // board is dealt: two starts at once, each resuming a board whose tier-1
-// box a knife opens, draw the box's reward from seeds of their own.
+// box a knife opens, draw the box's reward from seeds of their own; a third
+// start with TORVANE_RANDOM_SEED draws from that seed.
 TEST(StartupProgram, TwoStartsAtOnceDrawFromSeedsOfTheirOwn) {
-    test::TempDir tmp[2];
+    test::TempDir tmp[3];
     const std::string script = tmp[0].path() + "open-box.txt";
     // The box at cell (2, 3) offers a knife; its open button stands above it.
     std::ofstream(script) << test::tapLines(200, 345, 1025) << test::tapLines(230, 365, 1131);
-    pid_t pids[2];
-    for (int i = 0; i < 2; ++i) {
+    const std::string seedSetting[3] = {"TORVANE_RANDOM_SEED=", "TORVANE_RANDOM_SEED=", "TORVANE_RANDOM_SEED=12345"};
+    pid_t pids[3];
+    for (int i = 0; i < 3; ++i) {
         const std::string data = gametest::shippedDataDir(tmp[i]);
         ASSERT_FALSE(data.empty());
         gametest::skipTutorialAndDailyReward(data + "/KELVData.db");
@@ -69,12 +71,12 @@ TEST(StartupProgram, TwoStartsAtOnceDrawFromSeedsOfTheirOwn) {
                  "card_box_type = 0");
         sql.exec("update cards_matrix set card_type = 7 where card_column = 2 and card_row = 3");
     }
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 3; ++i)
         pids[i] = test::startProgram({"--headless", "--frames", "300", "--data-dir", tmp[i].path() + "data",
                                       "--touch-script", script},
-                                     tmp[i].path() + "out.txt");
-    long seeds[2];
-    for (int i = 0; i < 2; ++i) {
+                                     tmp[i].path() + "out.txt", {seedSetting[i]});
+    long seeds[3];
+    for (int i = 0; i < 3; ++i) {
         int status = 0;
         ASSERT_EQ(::waitpid(pids[i], &status, 0), pids[i]);
         const std::string output = test::readFile(tmp[i].path() + "out.txt");
@@ -88,6 +90,7 @@ TEST(StartupProgram, TwoStartsAtOnceDrawFromSeedsOfTheirOwn) {
         EXPECT_EQ(std::stoi(draw[1]), MainScene::getRandomNumber(1, 100)) << output;
     }
     EXPECT_NE(seeds[0], seeds[1]);
+    EXPECT_EQ(seeds[2], 12345);
 }
 
 namespace {
