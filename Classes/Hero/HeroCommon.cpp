@@ -1,5 +1,6 @@
 #include "HeroCommon.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -88,7 +89,7 @@ eng::Label* addTopAttributes(eng::Node* box, const RowTable& heroes, int row) {
     const std::string& skill = cell(heroes, row, COL_SKILL);
     eng::Label* rarity = place(box, attributeLabel(gbk::HANJIAN, kTitleColour), kAttributeX, 0);
     rarity->setPositionY(top - heightOf(rarity) - 10);
-    const int stars = Tools::storedInt(cell(heroes, row, COL_STAR));
+    const int stars = std::min(Tools::storedInt(cell(heroes, row, COL_STAR)), kMaxStars);
     for (int k = 0; k < stars; ++k)
         addSprite(box, res::hero_star_flag, eng::Vec2(widthOf(rarity) + 20 + 50 * k, top - heightOf(rarity) / 2 - 10));
 

@@ -92,6 +92,9 @@ eng::Label* attributeLabel(const std::string& gbk, const eng::Color3B& colour);
 
 // The x of the attribute headings in their panel.
 inline constexpr float kAttributeX = 10;
+// The most stars drawn after the rarity title: the highest rarity a hero
+// has. An edited save's larger count draws that many, not one sprite each.
+inline constexpr int kMaxStars = 5;
 // The attribute rows of hero `row` that run down from the top of `box`:
 // rarity with its stars, base attack, skill text and attack per grade.
 // Returns the last label (attack per grade).

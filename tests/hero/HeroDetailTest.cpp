@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DialogScene.h"
+#include "HeroCommon.h"
 #include "HeroDetail.h"
 #include "HeroList.h"
 #include "HeroTestSupport.h"
@@ -438,9 +439,17 @@ TEST_F(DetailTest, AttributePanelOfOwnedAndNotOwnedHeroes) {
     std::vector<std::string> notOwned = herotest::labelTexts(p->getBackground());
     for (const char* t : {"【经验】 ", "【级别】 ", "【状态】 "}) EXPECT_FALSE(has(notOwned, t)) << t;
     EXPECT_EQ(std::count(notOwned.begin(), notOwned.end(), "【攻击力】 "), 1);
-    int stars = 0;
-    for (Sprite* s : herotest::findAll<Sprite>(p)) stars += herotest::pictureOf(s) == "hero/star_flag.png";
-    EXPECT_EQ(stars, 2);
+    auto countStars = [](HeroDetail* page) {
+        int stars = 0;
+        for (Sprite* s : herotest::findAll<Sprite>(page)) stars += herotest::pictureOf(s) == "hero/star_flag.png";
+        return stars;
+    };
+    EXPECT_EQ(countStars(p), 2);
+    step();
+
+    // An edited star count beyond the highest rarity draws the highest.
+    setHero(4, "hero_star = 2000000000");
+    EXPECT_EQ(countStars(page(4, "25", DETAIL_LIST)), hero::kMaxStars);
 }
 
 TEST_F(DetailTest, SeatFramesShowExperienceGradeAndCoolDown) {
