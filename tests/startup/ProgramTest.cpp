@@ -3,6 +3,7 @@
 // on exit; a second run finds what was saved.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,13 +11,16 @@
 
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "GameTestSupport.h"
 #include "RunProgram.h"
+#include "StopSignals.h"
 #include "TempDir.h"
+#include "base/MainThreadQueue.h"
 
 namespace fs = std::filesystem;
 
@@ -156,5 +160,65 @@ TEST(StartupProgram, ABlockedProgramEndsAfterTheGraceOrAtASecondSignal) {
         EXPECT_NE(output.find("stopped at once with status " + std::to_string(c.status)), std::string::npos)
             << output;
         lock.exec("rollback");
+    }
+}
+
+namespace eng {
+struct MainThreadQueueLock {
+    static std::mutex& of(MainThreadQueue& queue) { return queue._mutex; }
+};
+}  // namespace eng
+
+// The stop watcher in a process whose main thread holds the main-thread
+// queue's lock and never lets go (as one stuck inside a post would): the
+// grace period and a second signal still end the process, with status
+// 128 + the signal and the line saying why.
+TEST(StopSignals, AMainThreadHoldingTheQueueLockKeepsNeitherTheGraceNorASecondSignalOut) {
+    const struct {
+        const char* name;
+        std::vector<int> signals;
+        int status;
+        double least, most;  // seconds from the first signal to the end
+        const char* why;
+    } cases[] = {
+        {"one signal", {SIGTERM}, 128 + SIGTERM, 4.5, 8, "not acted on within the grace period"},
+        {"a second signal", {SIGHUP, SIGINT}, 128 + SIGINT, 0, 2, "after an earlier stop signal"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir tmp;
+        const std::string err = tmp.path() + "stderr.txt";
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(ready[0]);
+            const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(fd, 2);
+            StopSignals watcher;
+            std::lock_guard<std::mutex> hold(eng::MainThreadQueueLock::of(*eng::MainThreadQueue::getInstance()));
+            const char byte = 1;
+            if (::write(ready[1], &byte, 1) != 1) _exit(3);
+            for (;;) ::pause();  // the stop signals are blocked here: only the watcher takes them
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+        const auto first = std::chrono::steady_clock::now();
+        for (int sig : c.signals) {
+            ASSERT_EQ(::kill(pid, sig), 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        double took = 0;
+        const int status = waitAtMost(pid, 15, took);
+        took = std::chrono::duration<double>(std::chrono::steady_clock::now() - first).count();
+        const std::string output = test::readFile(err);
+        EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == c.status) << status << "\n" << output;
+        EXPECT_GE(took, c.least) << output;
+        EXPECT_LE(took, c.most) << output;
+        EXPECT_EQ(output, "torvane: signal " + std::to_string(c.signals.back()) + " " + c.why +
+                              ", stopped at once with status " + std::to_string(c.status) + "\n");
     }
 }
