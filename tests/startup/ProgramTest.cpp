@@ -72,6 +72,30 @@ int waitAtMost(pid_t pid, double seconds, double& took) {
     }
 }
 
+// A stop that the main thread does not act on: the signals, sent 200 ms
+// apart, the exit status that ends the process, and the least and most
+// seconds from the first signal to the end.
+struct BlockedStop {
+    const char* name;
+    std::vector<int> signals;
+    int status;
+    double least, most;
+};
+
+// Sends the signals of `stop` to a started process and waits at most 15 s
+// for its end; the wait status, -1 when it had to be killed; `took` the
+// seconds from the first signal to the end.
+int signalAndWait(pid_t pid, const BlockedStop& stop, double& took) {
+    const auto first = std::chrono::steady_clock::now();
+    for (int sig : stop.signals) {
+        EXPECT_EQ(::kill(pid, sig), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    const int status = waitAtMost(pid, 15, took);
+    took = std::chrono::duration<double>(std::chrono::steady_clock::now() - first).count();
+    return status;
+}
+
 }  // namespace
 
 TEST(StartupProgram, SignalsStopTheProgramAfterTheBackgroundSave) {
@@ -125,12 +149,7 @@ TEST(StartupProgram, AFifoAsTheDatabaseFileNeitherBlocksNorKeepsTheSignalsOut) {
 // after the grace period, or at once by a second signal, with status
 // 128 + the signal.
 TEST(StartupProgram, ABlockedProgramEndsAfterTheGraceOrAtASecondSignal) {
-    const struct {
-        const char* name;
-        std::vector<int> signals;
-        int status;
-        double least, most;  // seconds from the first signal to the end
-    } cases[] = {
+    const BlockedStop cases[] = {
         {"one signal", {SIGTERM}, 128 + SIGTERM, 4.5, 8},
         {"a second signal", {SIGTERM, SIGINT}, 128 + SIGINT, 0, 2},
         {"a hang-up, then an interrupt", {SIGHUP, SIGINT}, 128 + SIGINT, 0, 2},
@@ -145,14 +164,8 @@ TEST(StartupProgram, ABlockedProgramEndsAfterTheGraceOrAtASecondSignal) {
         pid_t pid = test::startProgram({"--headless", "--data-dir", data}, out);
         ASSERT_GT(pid, 0);
         ASSERT_TRUE(test::waitForOutput(out, data + "/KELVData.db", 20) >= 0) << test::readFile(out);  // opening it
-        const auto first = std::chrono::steady_clock::now();
-        for (int sig : c.signals) {
-            ASSERT_EQ(::kill(pid, sig), 0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
         double took = 0;
-        int status = waitAtMost(pid, 15, took);
-        took = std::chrono::duration<double>(std::chrono::steady_clock::now() - first).count();
+        int status = signalAndWait(pid, c, took);
         std::string output = test::readFile(out);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.status) << status << "\n" << output;
         EXPECT_GE(took, c.least) << output;
@@ -174,15 +187,9 @@ struct MainThreadQueueLock {
 // grace period and a second signal still end the process, with status
 // 128 + the signal and the line saying why.
 TEST(StopSignals, AMainThreadHoldingTheQueueLockKeepsNeitherTheGraceNorASecondSignalOut) {
-    const struct {
-        const char* name;
-        std::vector<int> signals;
-        int status;
-        double least, most;  // seconds from the first signal to the end
-        const char* why;
-    } cases[] = {
-        {"one signal", {SIGTERM}, 128 + SIGTERM, 4.5, 8, "not acted on within the grace period"},
-        {"a second signal", {SIGHUP, SIGINT}, 128 + SIGINT, 0, 2, "after an earlier stop signal"},
+    const BlockedStop cases[] = {
+        {"one signal", {SIGTERM}, 128 + SIGTERM, 4.5, 8},
+        {"a second signal", {SIGHUP, SIGINT}, 128 + SIGINT, 0, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,19 +213,14 @@ TEST(StopSignals, AMainThreadHoldingTheQueueLockKeepsNeitherTheGraceNorASecondSi
         char byte = 0;
         ASSERT_EQ(::read(ready[0], &byte, 1), 1);
         ::close(ready[0]);
-        const auto first = std::chrono::steady_clock::now();
-        for (int sig : c.signals) {
-            ASSERT_EQ(::kill(pid, sig), 0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
         double took = 0;
-        const int status = waitAtMost(pid, 15, took);
-        took = std::chrono::duration<double>(std::chrono::steady_clock::now() - first).count();
+        const int status = signalAndWait(pid, c, took);
         const std::string output = test::readFile(err);
         EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == c.status) << status << "\n" << output;
         EXPECT_GE(took, c.least) << output;
         EXPECT_LE(took, c.most) << output;
-        EXPECT_EQ(output, "torvane: signal " + std::to_string(c.signals.back()) + " " + c.why +
+        const char* why = c.signals.size() == 1 ? "not acted on within the grace period" : "after an earlier stop signal";
+        EXPECT_EQ(output, "torvane: signal " + std::to_string(c.signals.back()) + " " + why +
                               ", stopped at once with status " + std::to_string(c.status) + "\n");
     }
 }
