@@ -219,7 +219,8 @@ TEST(StopSignals, AMainThreadHoldingTheQueueLockKeepsNeitherTheGraceNorASecondSi
         EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == c.status) << status << "\n" << output;
         EXPECT_GE(took, c.least) << output;
         EXPECT_LE(took, c.most) << output;
-        const char* why = c.signals.size() == 1 ? "not acted on within the grace period" : "after an earlier stop signal";
+        const char* why =
+            c.signals.size() == 1 ? "not acted on within the grace period" : "after an earlier stop signal";
         EXPECT_EQ(output, "torvane: signal " + std::to_string(c.signals.back()) + " " + why +
                               ", stopped at once with status " + std::to_string(c.status) + "\n");
     }
