@@ -88,13 +88,12 @@ StopSignals::~StopSignals() {
     pthread_join(_thread, nullptr);
 }
 
-bool StopSignals::actOnPending() {
+void StopSignals::actOnPending() {
     const int sig = pendingSignal.exchange(0);
-    if (sig == 0) return false;
+    if (sig == 0) return;
     actedOn = true;
     eng::log("torvane: signal %d, stopping", sig);
     eng::Director::getInstance()->end();
-    return true;
 }
 
 void* StopSignals::watch(void*) {

@@ -23,8 +23,8 @@ public:
     StopSignals& operator=(const StopSignals&) = delete;
 
     // On the main thread, once a frame: when a first stop signal waits,
-    // logs it and asks the director to end; whether one did.
-    static bool actOnPending();
+    // logs it and asks the director to end.
+    static void actOnPending();
 
 private:
     static void* watch(void* self);
