@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "StopSignals.h"
 #include "base/Log.h"
 #include "base/MainThreadQueue.h"
 #include "director/Director.h"
@@ -170,6 +171,7 @@ int DesktopHost::run(eng::Application& app, eng::TouchScript* script) {
     }
 
     director->setInputHook([this, script, director] {
+        StopSignals::actOnPending();  // also in a stopped loop, which runs only this hook
         pumpEvents();
         if (script) script->play(_frame, director->getEventDispatcher());
     });

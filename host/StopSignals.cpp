@@ -3,20 +3,24 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <ctime>
 
 #include "base/Log.h"
-#include "base/MainThreadQueue.h"
 #include "director/Director.h"
 
 namespace {
 
+// The watcher and the main thread share only these lock-free flags: on its
+// way to the deadline and to the exit the watcher takes no lock and
+// allocates nothing, so a main thread stuck anywhere (inside the allocator,
+// holding the main-thread queue's lock) cannot hold it up.
 std::atomic<bool> shuttingDown{false};
+// The first stop signal until the main thread takes it; 0 when none waits.
+std::atomic<int> pendingSignal{0};
 // Set on the main thread when it takes the first stop signal.
 std::atomic<bool> actedOn{false};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
 sigset_t stopSet() {
     sigset_t set;
@@ -27,23 +31,46 @@ sigset_t stopSet() {
     return set;
 }
 
-// Ends the process now. Written straight to stderr: the main thread may be
-// stuck anywhere, the log included.
+// Appends `text`, or the decimal digits of `n` (not negative), to the line
+// being built at `at`, never past `end`.
+char* put(char* at, char* end, const char* text) {
+    while (*text && at < end) *at++ = *text++;
+    return at;
+}
+char* put(char* at, char* end, int n) {
+    char digits[12];
+    int k = 0;
+    unsigned v = n < 0 ? 0u : static_cast<unsigned>(n);
+    do {
+        digits[k++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0 && k < static_cast<int>(sizeof digits));
+    while (k > 0 && at < end) *at++ = digits[--k];
+    return at;
+}
+
+// Ends the process now. The line is built by hand in a buffer of its own
+// and written straight to stderr: the main thread may be stuck anywhere,
+// the allocator, the stdio locks and the log included.
 [[noreturn]] void stopAtOnce(int sig, const char* why) {
     char line[160];
-    int n = std::snprintf(line, sizeof line, "torvane: signal %d %s, stopped at once with status %d\n", sig,
-                          why, 128 + sig);
-    if (n > 0) {
-        ssize_t ignored = ::write(2, line, static_cast<size_t>(n) < sizeof line ? n : sizeof line - 1);
-        (void)ignored;
-    }
+    char* const end = line + sizeof line - 1;
+    char* at = put(line, end, "torvane: signal ");
+    at = put(at, end, sig);
+    at = put(at, end, " ");
+    at = put(at, end, why);
+    at = put(at, end, ", stopped at once with status ");
+    at = put(at, end, 128 + sig);
+    *at++ = '\n';
+    ssize_t ignored = ::write(2, line, static_cast<size_t>(at - line));
+    (void)ignored;
     _exit(128 + sig);
 }
 
 double now() {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec + t.tv_nsec / 1e9;
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 }  // namespace
@@ -61,8 +88,16 @@ StopSignals::~StopSignals() {
     pthread_join(_thread, nullptr);
 }
 
+void StopSignals::actOnPending() {
+    const int sig = pendingSignal.exchange(0);
+    if (sig == 0) return;
+    actedOn = true;
+    eng::log("torvane: signal %d, stopping", sig);
+    eng::Director::getInstance()->end();
+}
+
 void* StopSignals::watch(void*) {
-    sigset_t set = stopSet();
+    const sigset_t set = stopSet();
     int first = 0;
     double deadline = 0;
     for (;;) {
@@ -85,12 +120,10 @@ void* StopSignals::watch(void*) {
         }
         if (shuttingDown) return nullptr;
         if (first != 0) stopAtOnce(sig, "after an earlier stop signal");
+        // The clock starts before the main thread is told, and telling it
+        // is one store: the main loop's next frame takes it.
         first = sig;
         deadline = now() + StopSignals::kGraceSeconds;
-        eng::MainThreadQueue::getInstance()->post([sig] {
-            actedOn = true;
-            eng::log("torvane: signal %d, stopping", sig);
-            eng::Director::getInstance()->end();
-        });
+        pendingSignal = sig;
     }
 }

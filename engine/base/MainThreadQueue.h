@@ -22,6 +22,8 @@ public:
     void discardPending();
 
 private:
+    // Lets a test hold the lock, as a thread stuck inside post() would.
+    friend struct MainThreadQueueLock;
     mutable std::mutex _mutex;
     std::vector<std::function<void()>> _pending;
 };

@@ -141,7 +141,15 @@ private:
     }
 
     Mix_Music* music(const std::string& path) { return cached(_music, path, Mix_LoadMUS_RW, "playable music"); }
-    Mix_Chunk* chunk(const std::string& path) { return cached(_chunks, path, Mix_LoadWAV_RW, "a playable sound"); }
+    // A sound is decoded whole, so the stream is closed here rather than by
+    // the loader: given it to close, the loader leaks it on content that it
+    // does not recognise.
+    static Mix_Chunk* loadWhole(SDL_RWops* rw, int) {
+        Mix_Chunk* loaded = Mix_LoadWAV_RW(rw, 0);
+        SDL_RWclose(rw);
+        return loaded;
+    }
+    Mix_Chunk* chunk(const std::string& path) { return cached(_chunks, path, loadWhole, "a playable sound"); }
 
     std::map<std::string, Mix_Music*> _music;
     std::map<std::string, Mix_Chunk*> _chunks;

@@ -256,6 +256,43 @@ TEST_F(BoxRewardTest, WeaponDrawsForAHeroNotOwnedOrFullyArmedDrawAgain) {
     }
 }
 
+// The weapon draws of tiers 2 and 3 arm a hero of 5 to 16 and of 9 to 16:
+// the smallest and the largest draw reach the two ends of each range, so a
+// range moved at either end arms another hero or none.
+TEST_F(BoxRewardTest, WeaponDrawsOfTiersTwoAndThreeReachBothEndsOfTheirHeroRanges) {
+    struct Case {
+        int boxType, weaponBandLowest;
+        bool largestDraw;
+        int heroId, kind;
+    };
+    const Case cases[] = {
+        {CARD_BOX1, 81, false, 5, 1},
+        {CARD_BOX1, 81, true, 16, 2},
+        {CARD_BOX2, 91, false, 9, 3},
+        {CARD_BOX2, 91, true, 16, 1},
+    };
+    const char* const words[3] = {gbk::TONG, gbk::YIN, gbk::JIN};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "box " << c.boxType << ", hero " << c.heroId);
+        setHero(c.heroId, "hero_is_had = 1, hero_equipment = '" + Tools::a2u(gbk::WU) + "'");
+        MainScene* battle = openWithBox(c.boxType);
+        // The weapon band, a hero draw below 1/1000 or above 999/1000, then the kind.
+        seedFor([&] {
+            return drawIn(1, 101, c.weaponBandLowest, 100) &&
+                   (c.largestDraw ? drawIn(0, 1000, 999, 999) : drawIn(0, 1000, 0, 0)) &&
+                   drawIn(1, 4, c.kind, c.kind);
+        });
+        battle->OpenBox(c.boxType);
+        EXPECT_EQ(count("****randomNumOpenBox = "), 1) << "drawn again: the hero drawn is not owned";
+        EXPECT_TRUE(wasLogged("get her0's gun"));
+        EXPECT_EQ(equipment(c.heroId), words[c.kind - 1]);
+        ASSERT_NE(revealed(battle), nullptr);
+        EXPECT_EQ(revealed(battle)->getTexture()->getName(), "hero/weapon_" + std::to_string(c.kind) + ".png");
+        battle->removeFromParent();
+        setHero(c.heroId, "hero_is_had = 0, hero_equipment = '" + Tools::a2u(gbk::WU) + "'");
+    }
+}
+
 TEST_F(BoxRewardTest, NoPageOnceTheBossHasDied) {
     MainScene* battle = openWithBox(CARD_BOX0);
     for (bool weapon : {false, true}) {

@@ -69,6 +69,7 @@ TEST_F(RewardTest, DailyRewardShowsItsTextsFiveKnivesAndTheHero) {
     EXPECT_EQ(inner->getContentSize(), Size(1040, 1360));
     std::vector<Vec2> knives;
     std::vector<std::string> texts;
+    std::vector<Sprite*> heroes;
     for (Node* child : inner->getChildren()) {
         if (auto* label = dynamic_cast<Label*>(child)) {
             texts.push_back(label->getString());
@@ -76,14 +77,14 @@ TEST_F(RewardTest, DailyRewardShowsItsTextsFiveKnivesAndTheHero) {
             EXPECT_EQ(label->getColor(), Color3B(146, 52, 0));
         } else if (auto* s = dynamic_cast<Sprite*>(child)) {
             if (s->getTexture()->getName() == "dart.png") knives.push_back(s->getPosition());
-            if (s->getTexture()->getName() == "hero/hero11.png") {
-                EXPECT_EQ(s->getPosition(), Vec2(1040 - s->getContentSize().width / 2 - 50,
-                                                 1360 - s->getContentSize().height / 2 - 50));
-            }
+            if (s->getTexture()->getName() == "hero/hero11.png") heroes.push_back(s);
         }
     }
     EXPECT_EQ(texts, (std::vector<std::string>{"欢迎来玩！", "你的飞刀完全恢复强力了！"}));
     EXPECT_EQ(knives, (std::vector<Vec2>{{320, 430}, {420, 430}, {520, 430}, {620, 430}, {720, 430}}));
+    ASSERT_EQ(heroes.size(), 1u) << "the hero's picture, once";
+    EXPECT_EQ(heroes[0]->getPosition(), Vec2(1040 - heroes[0]->getContentSize().width / 2 - 50,
+                                             1360 - heroes[0]->getContentSize().height / 2 - 50));
 }
 
 TEST_F(RewardTest, UnlockScreenOpensTheRankingThatClosesToTheBattle) {

@@ -25,6 +25,8 @@ protected:
 TEST_F(PurchaseSceneTest, BuyButtonsAskTheHostForPacks1001To1005TopToBottom) {
     PurchaseScene* shop = show<PurchaseScene>(PurchaseScene::createScene());
     ASSERT_NE(shop, nullptr);
+    const int freeBefore = record()->getFixedLightning(), boughtBefore = record()->getOtherLightning();
+    const std::string storedBefore = stored("select fixed_lightning || ',' || other_lightning from lightning");
     eng::LogCapture log;
     // The rows sit 50 below the panel's top, 258 apart; the buttons 50 in
     // from the rows' right end (panel 1060 wide at the centre, its top at 1680).
@@ -36,6 +38,10 @@ TEST_F(PurchaseSceneTest, BuyButtonsAskTheHostForPacks1001To1005TopToBottom) {
     EXPECT_EQ(eng::Director::getInstance()->getNextScene(), nullptr) << "buying leaves the shop shown";
     EXPECT_EQ(record()->getOtherLightning(), std::stoi(stored("select other_lightning from lightning")))
         << "the shop itself adds no knives";
+    // The knives come with the host's payment call-back, not with the buy.
+    EXPECT_EQ(record()->getFixedLightning(), freeBefore);
+    EXPECT_EQ(record()->getOtherLightning(), boughtBefore);
+    EXPECT_EQ(stored("select fixed_lightning || ',' || other_lightning from lightning"), storedBefore);
 }
 
 TEST_F(PurchaseSceneTest, OtherTagsOnlyPlayTheSoundAndAMissingHostMethodIsSkipped) {

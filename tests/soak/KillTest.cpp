@@ -64,9 +64,9 @@ TEST_P(KillDuringPlay, EveryStartAfterAKillFindsOneWholeBoard) {
     const std::string killedLog = tmp.path() + "killed-log.txt", nextLog = tmp.path() + "next-log.txt";
 
     // How many kills: of each moment, by SIGKILL (a stop signal's run may
-    // have ended first), leaving a journal beside the file, and leaving a
-    // board that the killed run had saved.
-    int moments[kMoments] = {}, killed = 0, journals = 0, savedByTheRun = 0;
+    // have ended first), leaving a journal beside the file, after the run's
+    // exit save had ended, and leaving a board that the killed run had saved.
+    int moments[kMoments] = {}, killed = 0, journals = 0, exitSaved = 0, savedByTheRun = 0;
     for (long i = 0; i < kills; ++i) {
         const Moment moment = pickMoment(rnd);
         SCOPED_TRACE("kill " + std::to_string(i) + " of shard " + std::to_string(shard) + ", " + kMomentNames[moment]);
@@ -124,10 +124,18 @@ TEST_P(KillDuringPlay, EveryStartAfterAKillFindsOneWholeBoard) {
             EXPECT_EQ(soaktest::boardProblems(look + "KELVData.db"), "");
             left = soaktest::savedBoard(look + "KELVData.db");
             leftFlag = gametest::queryOne(look + "KELVData.db", "select read_cards_matrix from user_info");
-            const std::set<std::string> saved = soaktest::boardsSavedInFull(test::readFile(killedLog));
+            const std::string killedText = test::readFile(killedLog);
+            const std::set<std::string> saved = soaktest::boardsSavedInFull(killedText);
             EXPECT_TRUE(left == before || saved.count(left) == 1)
                 << "a board that was never saved in full: " << left;
             if (left != before && saved.count(left) == 1) ++savedByTheRun;
+            // A run killed after its exit save had ended left the board it
+            // saved last: its own once it had played.
+            if (killedText.find("torvane: stopped after") != std::string::npos) {
+                ++exitSaved;
+                EXPECT_EQ(left, soaktest::lastBoardSavedInFull(killedText))
+                    << "the exit save's board is not in the file";
+            }
         }
 
         // The next start.
@@ -152,9 +160,10 @@ TEST_P(KillDuringPlay, EveryStartAfterAKillFindsOneWholeBoard) {
         if (moment == DURING_THE_FIRST_COPY) fs::copy_file(crafted, db, fs::copy_options::overwrite_existing);
     }
     std::printf("kills in shard %d: %ld (%d during play, %d during the exit save, %d during the start-up, %d during "
-                "the first copy); %d by SIGKILL, %d left a journal, %d left a board the run had saved\n",
+                "the first copy); %d by SIGKILL, %d left a journal, %d came after the exit save, %d left a board "
+                "the run had saved\n",
                 shard, kills, moments[DURING_PLAY], moments[DURING_THE_EXIT_SAVE], moments[DURING_START_UP],
-                moments[DURING_THE_FIRST_COPY], killed, journals, savedByTheRun);
+                moments[DURING_THE_FIRST_COPY], killed, journals, exitSaved, savedByTheRun);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, KillDuringPlay, ::testing::Range(0, kShards));

@@ -19,6 +19,7 @@ namespace {
 struct SoakRun {
     test::ProgramRun program;
     std::string db, log;
+    std::string boardBefore;  // the saved board the run started from
 };
 
 // Plays `moves` random moves of `seed` on the crafted save in `tmp`.
@@ -27,6 +28,7 @@ SoakRun playRandomly(const test::TempDir& tmp, unsigned long seed, int moves) {
     const std::string dir = soaktest::craftedDataDir(tmp);
     run.db = dir + "/KELVData.db";
     run.log = tmp.path() + "log.txt";
+    run.boardBefore = soaktest::savedBoard(run.db);
     soak::Options options;
     options.seed = seed;
     options.moves = moves;
@@ -66,6 +68,10 @@ void checkAfterRandomPlay(const test::TempDir& tmp, const SoakRun& run) {
     // back key saved: the next start resumes it.
     ASSERT_EQ(gametest::queryOne(run.db, "select read_cards_matrix from user_info"), "1");
     const std::string board = soaktest::savedBoard(run.db);
+    // The board in the file is the run's own: the last one it saved, not
+    // the one it started from.
+    EXPECT_EQ(board, soaktest::lastBoardSavedInFull(log));
+    EXPECT_NE(board, run.boardBefore) << "the run's board never reached the file";
     const std::string againLog = tmp.path() + "again-log.txt";
     const test::ProgramRun again = startAgain(tmp, run.db, againLog);
     ASSERT_EQ(again.status, 0) << again.output;

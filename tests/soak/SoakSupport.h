@@ -122,12 +122,13 @@ inline bool hasSanitizerReport(const std::string& output) {
     return false;
 }
 
-// The boards a run's log shows saved in full, as savedBoard() writes them:
-// the board save logs one statement per cell, and once all 56 cells have
-// been written since the last full board (a rolled-back save starts over)
-// the board they make is one the database may hold.
-inline std::set<std::string> boardsSavedInFull(const std::string& logText) {
-    std::set<std::string> boards;
+// The boards a run's log shows saved in full, in the order saved, as
+// savedBoard() writes them: the board save logs one statement per cell, and
+// once all 56 cells have been written since the last full board (a
+// rolled-back save starts over) the board they make is one the database may
+// hold.
+inline std::vector<std::string> boardsSavedInFullInOrder(const std::string& logText) {
+    std::vector<std::string> boards;
     std::vector<std::string> cells(56);
     std::set<int> written;
     std::istringstream in(logText);
@@ -149,10 +150,21 @@ inline std::set<std::string> boardsSavedInFull(const std::string& logText) {
         if (written.size() < 56) continue;
         std::string board;
         for (std::size_t i = 0; i < cells.size(); ++i) board += (i ? "," : "") + cells[i];
-        boards.insert(board);
+        boards.push_back(board);
         written.clear();
     }
     return boards;
+}
+
+inline std::set<std::string> boardsSavedInFull(const std::string& logText) {
+    const std::vector<std::string> boards = boardsSavedInFullInOrder(logText);
+    return {boards.begin(), boards.end()};
+}
+
+// The last board a run's log shows saved in full; empty when there is none.
+inline std::string lastBoardSavedInFull(const std::string& logText) {
+    const std::vector<std::string> boards = boardsSavedInFullInOrder(logText);
+    return boards.empty() ? std::string() : boards.back();
 }
 
 // A data directory in `tmp` holding the crafted save; its path.

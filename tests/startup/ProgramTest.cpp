@@ -3,6 +3,7 @@
 // on exit; a second run finds what was saved.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <regex>
 #include <string>
 #include <thread>
@@ -20,7 +22,9 @@
 #include "GameTestSupport.h"
 #include "MainScene.h"
 #include "RunProgram.h"
+#include "StopSignals.h"
 #include "TempDir.h"
+#include "base/MainThreadQueue.h"
 
 namespace fs = std::filesystem;
 
@@ -115,6 +119,30 @@ int waitAtMost(pid_t pid, double seconds, double& took) {
     }
 }
 
+// A stop that the main thread does not act on: the signals, sent 200 ms
+// apart, the exit status that ends the process, and the least and most
+// seconds from the first signal to the end.
+struct BlockedStop {
+    const char* name;
+    std::vector<int> signals;
+    int status;
+    double least, most;
+};
+
+// Sends the signals of `stop` to a started process and waits at most 15 s
+// for its end; the wait status, -1 when it had to be killed; `took` the
+// seconds from the first signal to the end.
+int signalAndWait(pid_t pid, const BlockedStop& stop, double& took) {
+    const auto first = std::chrono::steady_clock::now();
+    for (int sig : stop.signals) {
+        EXPECT_EQ(::kill(pid, sig), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    const int status = waitAtMost(pid, 15, took);
+    took = std::chrono::duration<double>(std::chrono::steady_clock::now() - first).count();
+    return status;
+}
+
 }  // namespace
 
 TEST(StartupProgram, SignalsStopTheProgramAfterTheBackgroundSave) {
@@ -168,12 +196,7 @@ TEST(StartupProgram, AFifoAsTheDatabaseFileNeitherBlocksNorKeepsTheSignalsOut) {
 // after the grace period, or at once by a second signal, with status
 // 128 + the signal.
 TEST(StartupProgram, ABlockedProgramEndsAfterTheGraceOrAtASecondSignal) {
-    const struct {
-        const char* name;
-        std::vector<int> signals;
-        int status;
-        double least, most;  // seconds from the first signal to the end
-    } cases[] = {
+    const BlockedStop cases[] = {
         {"one signal", {SIGTERM}, 128 + SIGTERM, 4.5, 8},
         {"a second signal", {SIGTERM, SIGINT}, 128 + SIGINT, 0, 2},
         {"a hang-up, then an interrupt", {SIGHUP, SIGINT}, 128 + SIGINT, 0, 2},
@@ -188,14 +211,8 @@ TEST(StartupProgram, ABlockedProgramEndsAfterTheGraceOrAtASecondSignal) {
         pid_t pid = test::startProgram({"--headless", "--data-dir", data}, out);
         ASSERT_GT(pid, 0);
         ASSERT_TRUE(test::waitForOutput(out, data + "/KELVData.db", 20) >= 0) << test::readFile(out);  // opening it
-        const auto first = std::chrono::steady_clock::now();
-        for (int sig : c.signals) {
-            ASSERT_EQ(::kill(pid, sig), 0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
         double took = 0;
-        int status = waitAtMost(pid, 15, took);
-        took = std::chrono::duration<double>(std::chrono::steady_clock::now() - first).count();
+        int status = signalAndWait(pid, c, took);
         std::string output = test::readFile(out);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.status) << status << "\n" << output;
         EXPECT_GE(took, c.least) << output;
@@ -203,5 +220,55 @@ TEST(StartupProgram, ABlockedProgramEndsAfterTheGraceOrAtASecondSignal) {
         EXPECT_NE(output.find("stopped at once with status " + std::to_string(c.status)), std::string::npos)
             << output;
         lock.exec("rollback");
+    }
+}
+
+namespace eng {
+struct MainThreadQueueLock {
+    static std::mutex& of(MainThreadQueue& queue) { return queue._mutex; }
+};
+}  // namespace eng
+
+// The stop watcher in a process whose main thread holds the main-thread
+// queue's lock and never lets go (as one stuck inside a post would): the
+// grace period and a second signal still end the process, with status
+// 128 + the signal and the line saying why.
+TEST(StopSignals, AMainThreadHoldingTheQueueLockKeepsNeitherTheGraceNorASecondSignalOut) {
+    const BlockedStop cases[] = {
+        {"one signal", {SIGTERM}, 128 + SIGTERM, 4.5, 8},
+        {"a second signal", {SIGHUP, SIGINT}, 128 + SIGINT, 0, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir tmp;
+        const std::string err = tmp.path() + "stderr.txt";
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(ready[0]);
+            const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(fd, 2);
+            StopSignals watcher;
+            std::lock_guard<std::mutex> hold(eng::MainThreadQueueLock::of(*eng::MainThreadQueue::getInstance()));
+            const char byte = 1;
+            if (::write(ready[1], &byte, 1) != 1) _exit(3);
+            for (;;) ::pause();  // the stop signals are blocked here: only the watcher takes them
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+        double took = 0;
+        const int status = signalAndWait(pid, c, took);
+        const std::string output = test::readFile(err);
+        EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == c.status) << status << "\n" << output;
+        EXPECT_GE(took, c.least) << output;
+        EXPECT_LE(took, c.most) << output;
+        const char* why =
+            c.signals.size() == 1 ? "not acted on within the grace period" : "after an earlier stop signal";
+        EXPECT_EQ(output, "torvane: signal " + std::to_string(c.signals.back()) + " " + why +
+                              ", stopped at once with status " + std::to_string(c.status) + "\n");
     }
 }
