@@ -8,7 +8,9 @@
 //
 // The moments: during random play, a few milliseconds after a stop signal
 // (in the middle of the exit's save), during the start-up, and during the
-// first start's copy of the database. The kills are shared among shards
+// first start's copy of the database. Each shard's last run is stopped
+// and killed only once it has ended, so that every shard has a run whose
+// own board must have reached the file. The kills are shared among shards
 // that CTest runs side by side; TORVANE_SOAK_KILLS (default 50) sets how
 // many there are in all.
 #include <gtest/gtest.h>
@@ -31,9 +33,9 @@ namespace {
 
 constexpr int kShards = 5;
 
-enum Moment { DURING_PLAY, DURING_THE_EXIT_SAVE, DURING_START_UP, DURING_THE_FIRST_COPY, kMoments };
+enum Moment { DURING_PLAY, DURING_THE_EXIT_SAVE, DURING_START_UP, DURING_THE_FIRST_COPY, AFTER_THE_EXIT, kMoments };
 const char* const kMomentNames[kMoments] = {"during play", "during the exit save", "during the start-up",
-                                            "during the first copy"};
+                                            "during the first copy", "after the exit"};
 
 Moment pickMoment(std::mt19937_64& rnd) {
     const int p = int(rnd() % 100);
@@ -68,7 +70,7 @@ TEST_P(KillDuringPlay, EveryStartAfterAKillFindsOneWholeBoard) {
     // exit save had ended, and leaving a board that the killed run had saved.
     int moments[kMoments] = {}, killed = 0, journals = 0, exitSaved = 0, savedByTheRun = 0;
     for (long i = 0; i < kills; ++i) {
-        const Moment moment = pickMoment(rnd);
+        const Moment moment = i + 1 == kills ? AFTER_THE_EXIT : pickMoment(rnd);
         SCOPED_TRACE("kill " + std::to_string(i) + " of shard " + std::to_string(shard) + ", " + kMomentNames[moment]);
         ++moments[moment];
         std::string before = soaktest::savedBoard(db);
@@ -97,12 +99,23 @@ TEST_P(KillDuringPlay, EveryStartAfterAKillFindsOneWholeBoard) {
                 break;
             case DURING_START_UP:
             case DURING_THE_FIRST_COPY: sleepMs(between(rnd, 0, 600)); break;
+            case AFTER_THE_EXIT: {
+                // Long enough to play, then a stop whose exit save ends.
+                sleepMs(6000);
+                ::kill(pid, SIGTERM);
+                int ended = 0;
+                ASSERT_EQ(::waitpid(pid, &ended, 0), pid);
+                ASSERT_TRUE(WIFEXITED(ended) && WEXITSTATUS(ended) == 0) << test::readFile(tmp.path() + "killed-out.txt");
+                break;
+            }
             default: break;
         }
-        ::kill(pid, SIGKILL);
-        int wstatus = 0;
-        ASSERT_EQ(::waitpid(pid, &wstatus, 0), pid);
-        if (WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGKILL) ++killed;
+        if (moment != AFTER_THE_EXIT) {
+            ::kill(pid, SIGKILL);
+            int wstatus = 0;
+            ASSERT_EQ(::waitpid(pid, &wstatus, 0), pid);
+            if (WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGKILL) ++killed;
+        }
         const std::string killedOutput = test::readFile(tmp.path() + "killed-out.txt");
         EXPECT_FALSE(soaktest::hasSanitizerReport(killedOutput)) << killedOutput;
 
@@ -160,10 +173,14 @@ TEST_P(KillDuringPlay, EveryStartAfterAKillFindsOneWholeBoard) {
         if (moment == DURING_THE_FIRST_COPY) fs::copy_file(crafted, db, fs::copy_options::overwrite_existing);
     }
     std::printf("kills in shard %d: %ld (%d during play, %d during the exit save, %d during the start-up, %d during "
-                "the first copy); %d by SIGKILL, %d left a journal, %d came after the exit save, %d left a board "
-                "the run had saved\n",
+                "the first copy, %d after the exit); %d by SIGKILL, %d left a journal, %d came after the exit save, "
+                "%d left a board the run had saved\n",
                 shard, kills, moments[DURING_PLAY], moments[DURING_THE_EXIT_SAVE], moments[DURING_START_UP],
-                moments[DURING_THE_FIRST_COPY], killed, journals, exitSaved, savedByTheRun);
+                moments[DURING_THE_FIRST_COPY], moments[AFTER_THE_EXIT], killed, journals, exitSaved, savedByTheRun);
+    // At least the shard's last run played and saved a board of its own.
+    if (!::testing::Test::HasFailure()) {
+        EXPECT_GT(savedByTheRun, 0) << "no run's own board reached the file";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, KillDuringPlay, ::testing::Range(0, kShards));
