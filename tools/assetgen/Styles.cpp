@@ -466,11 +466,12 @@ bool parseCaption(const std::string& caption, int width, int height, Caption& c,
                  c.areaY + c.areaH <= height;
             c.hasArea = ok;
         } else if (name == "right") {
-            size_t comma = value.find(',');
+            const size_t comma = value.find(',');
+            const std::string from = value.substr(0, comma);
             char* end = nullptr;
-            c.rightFrom = comma == std::string::npos ? -1 : std::strtof(value.substr(0, comma).c_str(), &end);
-            ok = comma != std::string::npos && end && *end == '\0' && c.rightFrom >= 0 && c.rightFrom <= 1 &&
-                 parseColour(value.substr(comma + 1), c.right);
+            c.rightFrom = std::strtof(from.c_str(), &end);
+            ok = comma != std::string::npos && !from.empty() && *end == '\0' && c.rightFrom >= 0 &&
+                 c.rightFrom <= 1 && parseColour(value.substr(comma + 1), c.right);
             c.hasRight = ok;
         } else {
             RGBA& colour = name == "face" ? c.face : name == "top" ? c.top : name == "bottom" ? c.bottom : c.border;
