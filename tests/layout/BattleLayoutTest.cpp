@@ -102,20 +102,16 @@ TEST_F(BattleLayoutTest, KnifeOffersNumberedTilesAndTheFirstEntryGates) {
     look("battle, numbered tiles");
 
     // The gates of a level's first entry, over a battle not yet built.
-    battle->removeFromParent();
-    step(1, 0);
-    playLevel(5);
-    GameRecord::shared()->level_boss_tag = 1;
-    battle = openBattle();
-    step();
-    look("battle, boss warning of level 5");
-    battle->removeFromParent();
-    step(1, 0);
-    playLevel(4);
-    GameRecord::shared()->level_boss_tag = 1;
-    battle = openBattle();
-    step();
-    look("battle, first-visit help of level 4");
+    for (auto [level, name] : {std::pair<int, const char*>{5, "battle, boss warning of level 5"},
+                               {4, "battle, first-visit help of level 4"}}) {
+        battle->removeFromParent();
+        step(1, 0);
+        playLevel(level);
+        GameRecord::shared()->level_boss_tag = 1;
+        battle = openBattle();
+        step();
+        look(name);
+    }
     survey.verdict();
 }
 

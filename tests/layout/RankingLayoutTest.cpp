@@ -12,12 +12,11 @@ namespace {
 
 class RankingLayoutTest : public onlinetest::OnlineTest {
 protected:
-    RankingScene* open() {
+    // A fresh ranking screen once its reply was handled.
+    RankingScene* replied() {
         show(RankingScene::createScene());
         RankingScene* r = runningLayer<RankingScene>();
-        EXPECT_NE(r, nullptr);
-        if (r) EXPECT_TRUE(pumpUntil([r] { return r->getLockLayer() == nullptr; })) << "no ranking reply";
-        return r;
+        return r && pumpUntil([r] { return r->getLockLayer() == nullptr; }) ? r : nullptr;
     }
     static std::string entry(int rank, int head, const std::string& name, const std::string& score,
                              const std::string& id) {
@@ -40,8 +39,8 @@ TEST_F(RankingLayoutTest, FullReplyAndErrorPanel) {
                                  ",\"headNum\":\"16\",\"nickName\":\"Linux 6.1.0-18-amd64 x86_64\","
                                  "\"topScore\":\"12345678\",\"installUUID\":\"me\",\"jsonArray\":[" +
                                  list + "]}");
-        RankingScene* r = open();
-        ASSERT_NE(r, nullptr);
+        RankingScene* r = replied();
+        ASSERT_NE(r, nullptr) << "no ranking reply";
         eng::TableView* table = nullptr;
         for (eng::Node* child : r->getPanel()->getChildren())
             if (auto* t = dynamic_cast<eng::TableView*>(child)) table = t;
@@ -49,7 +48,7 @@ TEST_F(RankingLayoutTest, FullReplyAndErrorPanel) {
     }
 
     eng::HostConfig::shared().serverPort = test::LoopbackServer::closedPort();
-    ASSERT_NE(open(), nullptr);
+    ASSERT_NE(replied(), nullptr) << "no ranking reply";
     survey.look("ranking, request failed");
     survey.verdict();
 }
