@@ -73,6 +73,7 @@ public:
     void disableOutline();
     bool isOutlined() const { return _outlineWidth > 0; }
     int getOutlineWidth() const { return _outlineWidth; }
+    const Color4B& getOutlineColor() const { return _outlineColor; }
 
     // Zero width: no wrapping and as wide as the text; zero height: as high
     // as the text.

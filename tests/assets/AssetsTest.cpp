@@ -456,8 +456,11 @@ int runCheck(const std::string& manifest, std::string& output) {
 TEST_F(Assets, GeneratorRefusesMalformedManifests) {
     const std::string good = "# comment\n\nmain/a.png 10 20 panel #112233 caption with spaces\n"
                              "b.png 1 2048 mask\n";
+    std::string withOptions = good + "o.png 300 100 button #112233 face=#000000 area=0,50,300,50 go\n"
+                                     "q.png 96 96 frame #ffffff right=0.5,#000000 border=#202020\n";
     std::string out;
     ASSERT_EQ(runCheck(good, out), 0) << out;
+    ASSERT_EQ(runCheck(withOptions, out), 0) << out;
 
     struct Bad {
         const char* what;
@@ -479,6 +482,10 @@ TEST_F(Assets, GeneratorRefusesMalformedManifests) {
         {"numbered swap set of two sizes", good + "b_1.png 100 40 button\nb_2.png 90 40 pressed\n",
          ":6: 'b_2.png' must have the size"},
         {"tile not 130", good + "t.png 120 130 tile\n", ":5: tile pictures"},
+        {"area beyond the picture", good + "c.png 100 40 icon #112233 area=60,0,50,40 x\n", ":5: bad option 'area="},
+        {"face not a colour", good + "c.png 100 40 button #112233 face=green ok\n", ":5: bad option 'face="},
+        {"right part past the edge", good + "c.png 96 96 frame #112233 right=1.5,#000000\n",
+         ":5: bad option 'right="},
     };
     for (const auto& b : bad) {
         EXPECT_NE(runCheck(b.text, out), 0) << b.what;

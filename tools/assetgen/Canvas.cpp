@@ -296,6 +296,14 @@ void Canvas::blit(SDL_Surface* s, int x, int y, uint8_t opacity) {
     }
 }
 
+void Canvas::draw(const Canvas& other, int x, int y) {
+    for (int sy = 0; sy < other.h_; ++sy) {
+        const uint8_t* p = other.row(sy);
+        for (int sx = 0; sx < other.w_; ++sx, p += 4)
+            if (p[3]) blend(x + sx, y + sy, {p[0], p[1], p[2], p[3]});
+    }
+}
+
 void Canvas::text(Fonts& fonts, const std::string& txt, float cx, float cy, int maxW, int maxH,
                   RGBA colour, RGBA outlineColour, int outline, int maxPt) {
     if (txt.empty() || maxW <= 0 || maxH <= 0) return;

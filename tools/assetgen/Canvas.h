@@ -83,6 +83,8 @@ public:
     void verticalGradient(RGBA top, RGBA bottom);
     // Composites an RGBA32 surface with its top-left corner at (x, y).
     void blit(SDL_Surface* s, int x, int y, uint8_t opacity = 255);
+    // Composites another picture with its top-left corner at (x, y).
+    void draw(const Canvas& other, int x, int y);
     // Draws text centred on (cx, cy), fitted into maxW x maxH. Text goes
     // through SDL and SDL_ttf, which the drawing threads share: one lock
     // serialises it.

@@ -130,10 +130,12 @@ struct GlyphImage {
     int x = 0, y = 0;
 };
 
-bool writeOneFont(const std::string& root, Fonts& fonts, const std::string& name, int pt,
+// Glyphs of one colour without an outline, for the one ground the font is
+// written on.
+bool writeOneFont(const std::string& root, Fonts& fonts, const std::string& name, int pt, RGBA colour,
                   std::vector<std::string>& written, std::string& err) {
     const std::string chars = "0123456789.-:/%+x ";
-    const int outline = std::max(1, pt / 16);
+    const int outline = 0;
     TTF_Font* f = fonts.fillFont(pt);
     const int lineHeight = TTF_FontHeight(f) + 2 * outline;
     const int base = TTF_FontAscent(f) + outline;
@@ -143,8 +145,7 @@ bool writeOneFont(const std::string& root, Fonts& fonts, const std::string& name
         TTF_GlyphMetrics32(fonts.fillFont(pt), uint32_t(ch), &minx, &maxx, &miny, &maxy, &adv);
         GlyphImage g{uint32_t(ch), nullptr, adv + outline};
         if (ch != ' ') {
-            g.surf = fonts.render(std::string(1, ch), pt, {255, 255, 255, 255}, outline,
-                                  {60, 30, 10, 255});
+            g.surf = fonts.render(std::string(1, ch), pt, colour, outline, colour);
             if (!g.surf) {
                 err = "cannot render glyph for " + name;
                 for (auto& x : glyphs) SDL_FreeSurface(x.surf);
@@ -208,8 +209,9 @@ bool writeOneFont(const std::string& root, Fonts& fonts, const std::string& name
 
 bool writeBitmapFonts(const std::string& root, Fonts& fonts, std::vector<std::string>& written,
                       std::string& err) {
-    return writeOneFont(root, fonts, "12", 52, written, err) &&
-           writeOneFont(root, fonts, "14", 64, written, err);
+    // 12: the player's rank on the dark row; 14: the others' on the light rows.
+    return writeOneFont(root, fonts, "12", 52, {255, 255, 255, 255}, written, err) &&
+           writeOneFont(root, fonts, "14", 64, {90, 40, 12, 255}, written, err);
 }
 
 // ---------------------------------------------------------------- sounds

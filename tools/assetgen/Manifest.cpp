@@ -1,5 +1,7 @@
 #include "Manifest.h"
 
+#include "Styles.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -11,7 +13,7 @@ namespace assetgen {
 const std::vector<std::string>& knownStyles() {
     static const std::vector<std::string> styles = {
         "background", "panel", "frame", "button", "pressed", "lit", "icon", "word",
-        "tile",       "mask",  "figure", "knife", "ring",    "spark", "bar"};
+        "tile",       "mask",  "figure", "knife", "ring",    "spark", "bar",  "face"};
     return styles;
 }
 
@@ -110,6 +112,12 @@ void parseManifest(const std::string& text, const std::string& file,
         }
         if (e.style == "tile" && (e.width != 130 || e.height != 130)) {
             errors.push_back(where(file, lineNo) + "tile pictures are 130 x 130");
+            continue;
+        }
+        Caption caption;
+        std::string captionError;
+        if (!parseCaption(e.caption, e.width, e.height, caption, captionError)) {
+            errors.push_back(where(file, lineNo) + captionError);
             continue;
         }
         out.push_back(std::move(e));

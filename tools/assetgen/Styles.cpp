@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace assetgen {
 
@@ -104,12 +106,14 @@ void drawSymbol(Canvas& c, Fonts& fonts, const std::string& sym, float cx, float
             p.push_back({cx + x * h / 17.5f, cy - y * h / 17.5f + h * 0.05f});
         }
         c.fillPolygon(p, pink);
-    } else if (name == "arrow") {  // points down, at what it shows
+    } else if (name == "arrow") {
+        // Points right: the game turns it a quarter clockwise, so that it
+        // points down at what it shows.
         RGBA a = col.a ? col : RGBA{245, 176, 65, 255};
-        std::vector<Vec> p = {{cx - h * 0.3f, cy - h * 0.9f}, {cx + h * 0.3f, cy - h * 0.9f},
-                              {cx + h * 0.3f, cy},          {cx + h * 0.75f, cy},
-                              {cx, cy + h * 0.9f},          {cx - h * 0.75f, cy},
-                              {cx - h * 0.3f, cy}};
+        std::vector<Vec> p = {{cx - h * 0.9f, cy - h * 0.3f}, {cx - h * 0.9f, cy + h * 0.3f},
+                              {cx, cy + h * 0.3f},          {cx, cy + h * 0.75f},
+                              {cx + h * 0.9f, cy},          {cx, cy - h * 0.75f},
+                              {cx, cy - h * 0.3f}};
         c.fillPolygon(p, darken(a, 0.4f));
         for (auto& v : p) v = {cx + (v.x - cx) * 0.82f, cy + (v.y - cy) * 0.82f};
         c.fillPolygon(p, a);
@@ -156,9 +160,21 @@ void drawSymbol(Canvas& c, Fonts& fonts, const std::string& sym, float cx, float
 
 // ---------------------------------------------------------------- styles
 
+// The right part of a rounded fill, from cap.rightFrom of the picture's
+// width, in cap.right (a panel of two colours).
+void fillRightPart(Canvas& c, const Caption& cap, float x, float y, float w, float h, float r) {
+    const float from = cap.rightFrom * c.width();
+    c.fillSdf(
+        [=](float px, float py) {
+            return std::max(sdRoundRect(px, py, x, y, w, h, r), from - px);
+        },
+        cap.right, int(from) - 1, int(y) - 1, int(x + w) + 2, int(y + h) + 2);
+}
+
 void drawBackground(Canvas& c, Fonts& fonts, const Caption& cap) {
     int w = c.width(), h = c.height();
-    c.verticalGradient(lighten(cap.colour, 0.22f), darken(cap.colour, 0.45f));
+    c.verticalGradient(cap.hasTop ? cap.top : lighten(cap.colour, 0.22f),
+                       cap.hasBottom ? cap.bottom : darken(cap.colour, 0.45f));
     RGBA grid = withAlpha(lighten(cap.colour, 0.5f), 22);
     for (int x = 0; x < w; x += 60)
         for (int y = 0; y < h; ++y) c.blend(x, y, grid);
@@ -173,6 +189,7 @@ void drawPanel(Canvas& c, Fonts& fonts, const Caption& cap) {
     float r = std::clamp(std::min(w, h) / 8, 2.0f, 24.0f);
     float line = std::clamp(std::min(w, h) / 40, 1.0f, 3.0f);
     c.fillRoundRect(0, 0, w, h, r, cap.colour);
+    if (cap.hasRight) fillRightPart(c, cap, 0, 0, w, h, r);
     c.strokeRoundRect(0, 0, w, h, r, line, withAlpha(darken(cap.colour, 0.5f), std::max<uint8_t>(cap.colour.a, 160)));
     c.strokeRoundRect(line, line, w - 2 * line, h - 2 * line, r, line,
                       withAlpha(lighten(cap.colour, 0.35f), cap.colour.a / 2));
@@ -184,10 +201,11 @@ void drawFrame(Canvas& c, Fonts& fonts, const Caption& cap) {
     float w = c.width(), h = c.height();
     float t = std::clamp(std::min(w, h) / 10, 3.0f, 16.0f);
     float r = std::clamp(std::min(w, h) / 6, 3.0f, 30.0f);
-    RGBA border = mix(cap.colour, {240, 192, 96, 255}, 0.6f);
+    RGBA border = cap.hasBorder ? cap.border : mix(cap.colour, {240, 192, 96, 255}, 0.6f);
     c.fillRoundRect(0, 0, w, h, r, darken(border, 0.35f));
     c.fillRoundRect(1, 1, w - 2, h - 2, r, border);
     c.fillRoundRect(t, t, w - 2 * t, h - 2 * t, std::max(1.0f, r - t), cap.colour);
+    if (cap.hasRight) fillRightPart(c, cap, t, t, w - 2 * t, h - 2 * t, std::max(1.0f, r - t));
     c.strokeRoundRect(t, t, w - 2 * t, h - 2 * t, std::max(1.0f, r - t), std::max(1.0f, t / 4),
                       darken(border, 0.45f));
     if (!cap.text.empty())
@@ -222,6 +240,24 @@ void drawButton(Canvas& c, Fonts& fonts, const Caption& cap, ButtonState st) {
         edge = {255, 224, 102, 255};
         b *= 2;
         break;
+    }
+    if (cap.hasFace) {
+        // A rim of the colour round a dark face, lit only along its top
+        // edge, so that a text laid on the face keeps its contrast.
+        float rim = std::clamp(h / 20, 3.0f, 8.0f);
+        RGBA rimTop = st == ButtonState::pressed ? darken(cap.colour, 0.3f) : lighten(cap.colour, 0.2f);
+        RGBA rimBottom = st == ButtonState::pressed ? darken(cap.colour, 0.55f) : darken(cap.colour, 0.25f);
+        if (st == ButtonState::lit) rimTop = rimBottom = {255, 224, 102, 255};
+        RGBA face = st == ButtonState::pressed ? darken(cap.face, 0.4f) : cap.face;
+        c.fillRoundRect(0, 0, w, h, r, darken(cap.colour, 0.7f));
+        c.fillRoundRectGradient(1, 1, w - 2, h - 2, std::max(1.0f, r - 1), rimTop, rimBottom);
+        c.fillRoundRect(rim, rim, w - 2 * rim, h - 2 * rim, std::max(1.0f, r - rim), face);
+        if (st != ButtonState::pressed)
+            c.fillRoundRect(rim + r / 2, rim, w - 2 * rim - r, std::max(1.0f, rim / 2), rim / 4,
+                            withAlpha(kWhite, 60));
+        c.text(fonts, cap.text, w / 2, h / 2 + dy, int(w * 0.82f), int(h * 0.62f), ink, darken(cap.colour, 0.7f),
+               outlineFor(int(h)));
+        return;
     }
     c.fillRoundRect(0, 0, w, h, r, edge);
     c.fillRoundRectGradient(b, b, w - 2 * b, h - 2 * b, std::max(1.0f, r - b), top, bottom);
@@ -261,17 +297,17 @@ void drawTile(Canvas& c, Fonts& fonts, const Caption& cap) {
     float w = c.width(), h = c.height();
     RGBA base = withAlpha(cap.colour, 255);
     c.fillRoundRect(2, 2, w - 4, h - 4, 18, darken(base, 0.5f));
-    c.fillRoundRectGradient(6, 6, w - 12, h - 12, 14, lighten(base, 0.18f), darken(base, 0.18f));
-    c.fillRoundRect(10, 10, w - 20, (h - 20) * 0.35f, 10, withAlpha(kWhite, 34));
+    c.fillRoundRectGradient(6, 6, w - 12, h - 12, 14, lighten(base, 0.1f), darken(base, 0.18f));
+    c.fillRoundRect(10, 10, w - 20, (h - 20) * 0.35f, 10, withAlpha(kWhite, 20));
     const std::string& sym = cap.text;
     if (!sym.empty() && sym[0] == '@') {
         drawSymbol(c, fonts, sym, w / 2, h / 2, w * 0.74f, lighten(base, 0.4f), base);
     } else if (!sym.empty()) {
-        // A big dark glyph in the middle and a small white one in the corner,
-        // which stays readable under the tile's number.
+        // A big dark glyph in the middle and a small white one in the top
+        // right corner, off the diagonal the tile's number is written along.
         c.text(fonts, sym, w / 2, h / 2 + 2, int(w * 0.72f), int(h * 0.72f), darken(base, 0.42f),
                kInk, 0);
-        c.text(fonts, sym, 28, 28, 34, 34, kWhite, darken(base, 0.6f), 2);
+        c.text(fonts, sym, w - 28, 28, 34, 34, kWhite, darken(base, 0.6f), 2);
     }
 }
 
@@ -296,6 +332,25 @@ void drawFigure(Canvas& c, Fonts& fonts, const Caption& cap) {
         c.fillRoundRect(w * 0.06f, h * 0.84f, w * 0.88f, h * 0.14f, h * 0.04f, withAlpha({0, 0, 0, 255}, 150));
         c.text(fonts, cap.text, w / 2, h * 0.91f, int(w * 0.84f), int(h * 0.12f), kWhite, kInk, 1);
     }
+}
+
+// A face, hit: a head alone in the upper middle of the picture, where a
+// figure of the same size has its head (centre 0.25 of the height from the
+// top, radius 0.17 of it), squinting; the rest transparent.
+void drawFace(Canvas& c, Fonts&, const Caption& cap) {
+    float w = c.width(), h = c.height();
+    float r = std::min(w, h) * 0.17f, cx = w / 2, cy = h * 0.25f;
+    RGBA skin{245, 203, 167, 255}, hair = darken(withAlpha(cap.colour, 255), 0.25f);
+    c.fillCircle(cx, cy, r, darken(withAlpha(cap.colour, 255), 0.55f));
+    c.fillCircle(cx, cy, r - std::max(2.0f, r * 0.06f), skin);
+    c.fillRoundRect(cx - r * 0.8f, cy - r * 0.95f, r * 1.6f, r * 0.45f, r * 0.2f, hair);
+    // Squinting eyes, a hurt mouth and a bump.
+    line(c, {cx - r * 0.55f, cy - r * 0.15f}, {cx - r * 0.2f, cy + r * 0.02f}, std::max(2.0f, r * 0.1f), kInk);
+    line(c, {cx - r * 0.55f, cy + r * 0.15f}, {cx - r * 0.2f, cy + r * 0.02f}, std::max(2.0f, r * 0.1f), kInk);
+    line(c, {cx + r * 0.55f, cy - r * 0.15f}, {cx + r * 0.2f, cy + r * 0.02f}, std::max(2.0f, r * 0.1f), kInk);
+    line(c, {cx + r * 0.55f, cy + r * 0.15f}, {cx + r * 0.2f, cy + r * 0.02f}, std::max(2.0f, r * 0.1f), kInk);
+    c.fillRoundRect(cx - r * 0.3f, cy + r * 0.4f, r * 0.6f, r * 0.22f, r * 0.1f, {150, 40, 40, 255});
+    c.fillCircle(cx + r * 0.55f, cy - r * 0.55f, r * 0.18f, {231, 76, 60, 255});
 }
 
 void drawKnife(Canvas& c, Fonts& fonts, const Caption& cap) {
@@ -380,23 +435,71 @@ void drawBar(Canvas& c, Fonts&, const Caption& cap) {
 
 }  // namespace
 
+bool parseCaption(const std::string& caption, int width, int height, Caption& c, std::string& error) {
+    c = Caption();
+    std::string rest = caption;
+    auto nextWord = [&rest]() {
+        size_t sp = rest.find(' ');
+        std::string word = rest.substr(0, sp);
+        rest = sp == std::string::npos ? std::string() : rest.substr(sp + 1);
+        return word;
+    };
+    auto peek = [&rest]() { return rest.substr(0, rest.find(' ')); };
+    if (parseColour(peek(), c.colour)) {
+        c.hasColour = true;
+        nextWord();
+    }
+    static const char* const keys[] = {"area=", "face=", "top=", "bottom=", "right=", "border="};
+    for (;;) {
+        std::string word = peek();
+        const char* key = nullptr;
+        for (const char* k : keys)
+            if (word.compare(0, std::strlen(k), k) == 0) key = k;
+        if (!key) break;
+        nextWord();
+        std::string value = word.substr(std::strlen(key));
+        std::string name(key, std::strlen(key) - 1);
+        bool ok = true;
+        if (name == "area") {
+            ok = std::sscanf(value.c_str(), "%d,%d,%d,%d", &c.areaX, &c.areaY, &c.areaW, &c.areaH) == 4 &&
+                 c.areaW > 0 && c.areaH > 0 && c.areaX >= 0 && c.areaY >= 0 && c.areaX + c.areaW <= width &&
+                 c.areaY + c.areaH <= height;
+            c.hasArea = ok;
+        } else if (name == "right") {
+            const size_t comma = value.find(',');
+            const std::string from = value.substr(0, comma);
+            char* end = nullptr;
+            c.rightFrom = std::strtof(from.c_str(), &end);
+            ok = comma != std::string::npos && !from.empty() && *end == '\0' && c.rightFrom >= 0 &&
+                 c.rightFrom <= 1 && parseColour(value.substr(comma + 1), c.right);
+            c.hasRight = ok;
+        } else {
+            RGBA& colour = name == "face" ? c.face : name == "top" ? c.top : name == "bottom" ? c.bottom : c.border;
+            bool& has = name == "face" ? c.hasFace : name == "top" ? c.hasTop : name == "bottom" ? c.hasBottom
+                                                                                                : c.hasBorder;
+            ok = has = parseColour(value, colour);
+        }
+        if (!ok) {
+            error = "bad option '" + word + "'";
+            return false;
+        }
+    }
+    c.text = rest;
+    return true;
+}
+
 Caption splitCaption(const std::string& caption) {
     Caption c;
-    size_t sp = caption.find(' ');
-    std::string first = caption.substr(0, sp);
-    if (parseColour(first, c.colour)) {
-        c.hasColour = true;
-        c.text = sp == std::string::npos ? std::string() : caption.substr(sp + 1);
-    } else {
-        c.text = caption;
-    }
+    std::string ignored;
+    parseCaption(caption, kMaxSize, kMaxSize, c, ignored);
     return c;
 }
 
 RGBA colourForPath(const std::string& path) {
     uint32_t hsh = 2166136261u;
     for (unsigned char ch : path) hsh = (hsh ^ ch) * 16777619u;
-    float hue = (hsh % 360) / 60.0f, s = 0.55f, v = 0.7f;
+    // Dark enough for a white text laid over the picture.
+    float hue = (hsh % 360) / 60.0f, s = 0.6f, v = 0.45f;
     float cc = v * s, x = cc * (1 - std::fabs(std::fmod(hue, 2.0f) - 1)), m = v - cc;
     float r = 0, g = 0, b = 0;
     switch (int(hue)) {
@@ -410,10 +513,9 @@ RGBA colourForPath(const std::string& path) {
     return {uint8_t((r + m) * 255), uint8_t((g + m) * 255), uint8_t((b + m) * 255), 255};
 }
 
-std::unique_ptr<Canvas> drawPicture(const PictureEntry& e, Fonts& fonts) {
+// The style alone, on a picture of the entry's size.
+std::unique_ptr<Canvas> drawStyle(const PictureEntry& e, const Caption& cap, Fonts& fonts) {
     auto c = std::make_unique<Canvas>(e.width, e.height);
-    Caption cap = splitCaption(e.caption);
-    if (!cap.hasColour) cap.colour = colourForPath(e.path);
     const std::string& s = e.style;
     if (s == "background") drawBackground(*c, fonts, cap);
     else if (s == "panel") drawPanel(*c, fonts, cap);
@@ -430,8 +532,30 @@ std::unique_ptr<Canvas> drawPicture(const PictureEntry& e, Fonts& fonts) {
     else if (s == "ring") drawRing(*c, fonts, cap);
     else if (s == "spark") drawSpark(*c, fonts, cap);
     else if (s == "bar") drawBar(*c, fonts, cap);
+    else if (s == "face") drawFace(*c, fonts, cap);
     else return nullptr;
     return c;
 }
+
+std::unique_ptr<Canvas> drawPicture(const PictureEntry& e, Fonts& fonts) {
+    Caption cap;
+    std::string error;
+    if (!parseCaption(e.caption, e.width, e.height, cap, error)) return nullptr;
+    if (!cap.hasColour) cap.colour = colourForPath(e.path);
+    if (cap.hasArea) {
+        // The style in its part of a transparent picture.
+        PictureEntry part = e;
+        part.width = cap.areaW;
+        part.height = cap.areaH;
+        part.caption.clear();
+        auto inner = drawStyle(part, cap, fonts);
+        if (!inner) return nullptr;
+        auto c = std::make_unique<Canvas>(e.width, e.height);
+        c->draw(*inner, cap.areaX, cap.areaY);
+        return c;
+    }
+    return drawStyle(e, cap, fonts);
+}
+
 
 }  // namespace assetgen
