@@ -226,11 +226,15 @@ TEST_F(ProgramOnline, ARankingReplyOfLongTextsShowsAndTheMoveBeforeItIsSaved) {
     EXPECT_LT(logText.find('\n', response) - response, 300u) << "a quote of 200 bytes";
     EXPECT_NE(logText.find("(" + std::to_string(reply.size()) + " bytes)*******", response), std::string::npos);
     EXPECT_LT(response, logText.find("script line 7,")) << "the reply came before the close";
-    // The table's first row, the player's, on its red panel at the top of
-    // the panel, where the bare panel is brown.
-    test::Pixel ownRow = test::pixelAt(shot, 198, 1656), bare = test::pixelAt(shot, 540, 700);
-    EXPECT_GT(ownRow.r - ownRow.g, 50) << ownRow.r << "," << ownRow.g << "," << ownRow.b;
-    EXPECT_LT(bare.r - bare.g, 40) << bare.r << "," << bare.g << "," << bare.b;
+    // The table's rows at the top of the dark panel: the player's own, whose
+    // name box is light, and rank 1's light row under it; below the two
+    // rows the bare panel.
+    auto light = [](test::Pixel p) { return p.r > 200 && p.g > 200 && p.b > 200; };
+    test::Pixel nameBox = test::pixelAt(shot, 420, 1600), firstRow = test::pixelAt(shot, 850, 1220),
+                bare = test::pixelAt(shot, 540, 700);
+    EXPECT_TRUE(light(nameBox)) << nameBox.r << "," << nameBox.g << "," << nameBox.b;
+    EXPECT_TRUE(light(firstRow)) << firstRow.r << "," << firstRow.g << "," << firstRow.b;
+    EXPECT_LT(bare.r + bare.g + bare.b, 150) << bare.r << "," << bare.g << "," << bare.b;
 
     // Back in the battle, then saved at the end: the move's turn and board.
     EXPECT_NE(logText.find("$$$$$NowLevel = 13", logText.find("script line 7,")), std::string::npos);
