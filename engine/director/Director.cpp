@@ -48,6 +48,7 @@ void Director::reset() {
     // destroyed nodes); drain until it stays empty.
     for (int i = 0; i < 16 && AutoreleasePool::getInstance()->size() > 0; ++i) AutoreleasePool::getInstance()->clear();
     _textureCache->removeAllTextures();
+    _textureCache->resetSettings();
 }
 
 // ---- scenes ------------------------------------------------------------------------
@@ -95,6 +96,8 @@ void Director::switchScene() {
     _runningScene = next;  // keeps the reference taken by replaceScene
     next->onEnter();
     next->onEnterTransitionDidFinish();
+    // The pictures only the old scene used go now, not at the next purge.
+    _textureCache->sceneReplaced();
 }
 
 // ---- sizes ---------------------------------------------------------------------------
