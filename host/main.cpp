@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -24,7 +23,6 @@
 #include "platform/HttpClient.h"
 #include "platform/TouchScript.h"
 #include "platform/UserDefault.h"
-#include "scene/Texture2D.h"
 
 namespace {
 
@@ -101,10 +99,6 @@ int main(int argc, char** argv) {
     if (!config.dataDir.empty()) files->setWritablePath(config.dataDir);
     files->getWritablePath();  // made now, so the first write finds it
     if (!config.assetsDir.empty()) files->setSearchPaths({config.assetsDir});
-    // TORVANE_KEEP_PICTURES=1 keeps every decoded picture for the whole run
-    // (the screen comparison test draws the screens both ways).
-    if (const char* keep = std::getenv("TORVANE_KEEP_PICTURES"); keep && std::strcmp(keep, "1") == 0)
-        eng::Director::getInstance()->getTextureCache()->setDropsUnused(false);
 
     std::unique_ptr<eng::TouchScript> script;
     if (!config.touchScript.empty()) {
