@@ -193,7 +193,10 @@ Size Texture2D::getContentSize() const {
 SDL_Surface* Texture2D::getSurface() {
     if (!_surface && !_path.empty() && !_decodeFailed) {
         std::string why;
-        if (!decodeFile(&why)) log("bad picture: %s: %s", _name.c_str(), why.c_str());
+        if (decodeFile(&why))
+            Director::getInstance()->getTextureCache()->pixelsDecoded(this);
+        else
+            log("bad picture: %s: %s", _name.c_str(), why.c_str());
     }
     return _surface;
 }
@@ -382,6 +385,12 @@ std::size_t TextureCache::getPixelBytes() const {
 
 void TextureCache::sceneReplaced() {
     if (_dropsUnused) dropUnused(0, true);
+}
+
+void TextureCache::pixelsDecoded(Texture2D* texture) {
+    if (getTextureForKey(texture->_name) != texture) return;
+    texture->_lastAsked = currentFrame();
+    if (_dropsUnused) dropUnused(_budget, false);
 }
 
 void TextureCache::resetSettings() {

@@ -132,16 +132,17 @@ private:
 // Memory: the cache drops the pictures that nothing but the cache holds
 // (no node, no sprite frame, not asked for in the current frame), least
 // recently asked for first, at two moments: when the director replaces the
-// running scene (every such picture goes), and when a picture it decodes
-// takes the pixels of all its pictures past the budget (they go until the
-// total is within it again, or none is left to drop). A dropped picture is
+// running scene (every such picture goes), and when a picture is decoded
+// (asked for, or a deferred one first drawn) and the pixels of all its
+// pictures pass the budget (they go until the total is within it again, or
+// none is left to drop). A dropped picture is
 // decoded again the next time it is asked for. Pictures in use are never
 // dropped, so the budget can be exceeded by what the screens hold.
 class TextureCache {
 public:
-    // 64 MiB of decoded pixels (the battle with a full-screen page over it
-    // holds about 60 MiB).
-    static constexpr std::size_t kDefaultBudget = std::size_t(64) << 20;
+    // 32 MiB of decoded pixels: the battle holds some 20 MiB of pictures,
+    // and about 40 with the help's full-screen pages over it.
+    static constexpr std::size_t kDefaultBudget = std::size_t(32) << 20;
 
     TextureCache();
     ~TextureCache();
@@ -182,6 +183,9 @@ public:
     bool dropsUnused() const { return _dropsUnused; }
     // The director calls this when it has replaced the running scene.
     void sceneReplaced();
+    // A texture of the cache calls this when it has decoded its pixels on
+    // its own (deferred, or let go of before).
+    void pixelsDecoded(Texture2D* texture);
     // Back to the default budget with dropping on.
     void resetSettings();
 
