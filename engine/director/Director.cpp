@@ -1,5 +1,9 @@
 #include "director/Director.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "actions/ActionManager.h"
 #include "base/MainThreadQueue.h"
 #include "base/Ref.h"
@@ -96,8 +100,12 @@ void Director::switchScene() {
     _runningScene = next;  // keeps the reference taken by replaceScene
     next->onEnter();
     next->onEnterTransitionDidFinish();
-    // The pictures only the old scene used go now, not at the next purge.
+    // The pictures only the old scene used go now, not at the next purge,
+    // and the heap memory the old scene freed goes back to the system.
     _textureCache->sceneReplaced();
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 // ---- sizes ---------------------------------------------------------------------------
