@@ -73,9 +73,19 @@ std::string FontCache::resolve(const std::string& nameOrFile) {
 
 TTF_Font* FontCache::font(const std::string& fullPath, int pointSize, int outline) {
     if (fullPath.empty() || pointSize <= 0) return nullptr;
-    auto key = std::make_tuple(fullPath, pointSize, outline);
+    auto key = std::make_pair(fullPath, outline);
     auto it = _fonts.find(key);
-    if (it != _fonts.end()) return it->second;
+    if (it != _fonts.end()) {
+        Face& face = it->second;
+        if (face.pointSize != pointSize) {
+            if (TTF_SetFontSize(face.font, pointSize) != 0) {
+                log("font size %d not set: %s: %s", pointSize, fullPath.c_str(), TTF_GetError());
+                return nullptr;
+            }
+            face.pointSize = pointSize;
+        }
+        return face.font;
+    }
     if (!TTF_WasInit() && TTF_Init() != 0) {
         log("font engine: %s", TTF_GetError());
         return nullptr;
@@ -87,12 +97,12 @@ TTF_Font* FontCache::font(const std::string& fullPath, int pointSize, int outlin
         return nullptr;
     }
     if (outline > 0) TTF_SetFontOutline(f, outline);
-    _fonts[key] = f;
+    _fonts[key] = Face{f, pointSize};
     return f;
 }
 
 void FontCache::clear() {
-    for (auto& kv : _fonts) TTF_CloseFont(kv.second);
+    for (auto& kv : _fonts) TTF_CloseFont(kv.second.font);
     _fonts.clear();
 }
 

@@ -2,12 +2,14 @@
 // "fonts/fonts.txt" of the Resources tree (one "name = file" a line, the
 // name being everything before the last " = "; "default" is the face for
 // the default font and for names not in the table). Opened TrueType fonts
-// are kept per (file, size, outline).
+// are kept per (file, outline), one face for every size: the face is set
+// to the size asked for each time (a face costs some 200 kB, and the game
+// uses dozens of sizes).
 #pragma once
 
 #include <map>
 #include <string>
-#include <tuple>
+#include <utility>
 
 struct _TTF_Font;
 typedef struct _TTF_Font TTF_Font;
@@ -22,7 +24,9 @@ public:
     // table's entry, else the file itself when it exists, else the default
     // face. "" when not even the default face can be found.
     std::string resolve(const std::string& nameOrFile);
-    // The font (opened once), or null when the file does not open (logged once).
+    // The font (opened once) at `pointSize`, or null when the file does not
+    // open (logged once). It keeps that size until the next call for the
+    // same file and outline: use it before asking for another size.
     TTF_Font* font(const std::string& fullPath, int pointSize, int outline = 0);
 
     // Closes every font.
@@ -37,7 +41,11 @@ private:
 
     bool _tableLoaded = false;
     std::map<std::string, std::string> _table;
-    std::map<std::tuple<std::string, int, int>, TTF_Font*> _fonts;
+    struct Face {
+        TTF_Font* font = nullptr;
+        int pointSize = 0;
+    };
+    std::map<std::pair<std::string, int>, Face> _fonts;  // (file, outline) -> face
     std::map<std::string, bool> _failed;
 };
 
