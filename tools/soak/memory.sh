@@ -6,9 +6,10 @@
 # and 9 seated, 105 knives), drawing one frame in 15, with the game server
 # on a closed loopback port. It prints the exit status, the peak resident set
 # (/usr/bin/time's maximum), and the resident set sampled once a second: the
-# number of samples, their range, and the means of the second and the last
-# tenth of the run. HEAPTRACK=1 runs the program under heaptrack instead
-# (slower; the profile's path is printed).
+# number of samples, their range, the means of the second and the last
+# tenth of the run, and the mean of every tenth. HEAPTRACK=1 runs the
+# program under heaptrack instead (slower; the profile is left in
+# /tmp/torvane-heaptrack-SEED-MOVES.zst).
 set -euo pipefail
 seed=${1:?usage: memory.sh SEED MOVES [BUILD_DIR]}
 moves=${2:?usage: memory.sh SEED MOVES [BUILD_DIR]}
@@ -64,6 +65,12 @@ awk -v seed="$seed" -v moves="$moves" -v status="$status" -v peak="$peak" -v wal
     for (i = t + 1; i <= 2 * t; i++) s2 += v[i]
     for (i = n - t + 1; i <= n; i++) s10 += v[i]
     printf "seed %s, %s moves: exit %s, %s, peak %.1f MB; %d samples from %.1f to %.1f MB, ", seed, moves, status, wall, peak / 1024, n, lo / 1024, hi / 1024
-    if (t > 0) printf "second tenth %.1f MB, last tenth %.1f MB\n", s2 / t / 1024, s10 / t / 1024
-    else printf "too few for tenths\n"
+    if (t == 0) { printf "too few for tenths\n"; exit }
+    printf "second tenth %.1f MB, last tenth %.1f MB; means of the tenths:", s2 / t / 1024, s10 / t / 1024
+    for (k = 0; k < 10; k++) {
+      s = 0; c = 0
+      for (i = int(k * n / 10) + 1; i <= int((k + 1) * n / 10); i++) { s += v[i]; c++ }
+      printf " %.0f", s / c / 1024
+    }
+    printf "\n"
   }' "$work/rss.txt"
