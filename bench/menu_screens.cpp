@@ -56,15 +56,17 @@ struct ScreenBench {
         director->mainLoop(kFrame);
         renderer->flush();
     }
+    // False (the benchmark skipped) without the shipped database.
+    bool ready(benchmark::State& state) const {
+        if (!copy.ok) state.SkipWithError("no shipped KELVData.db: build torvane_resources first");
+        return copy.ok;
+    }
 };
 
 template <eng::Scene* (*CreateScene)()>
 void firstFrame(benchmark::State& state) {
     ScreenBench bench;
-    if (!bench.copy.ok) {
-        state.SkipWithError("no shipped KELVData.db: build torvane_resources first");
-        return;
-    }
+    if (!bench.ready(state)) return;
     eng::TextureCache* cache = bench.director->getTextureCache();
     cache->setDropsUnused(state.range(0) != 0);  // cold:0 keeps every picture
     for (auto _ : state) {
@@ -99,10 +101,7 @@ eng::Scene* helpScene() {
 template <eng::Scene* (*CreateScene)()>
 void droppedFirstFrame(benchmark::State& state) {
     ScreenBench bench;
-    if (!bench.copy.ok) {
-        state.SkipWithError("no shipped KELVData.db: build torvane_resources first");
-        return;
-    }
+    if (!bench.ready(state)) return;
     GameRecord::shared()->setNowLevel(12);  // the help shows all its pages
     eng::TextureCache* cache = bench.director->getTextureCache();
     bench.director->replaceScene(CreateScene());
@@ -152,10 +151,7 @@ void fling(eng::Director* director, bool up) {
 // view (manual time: the frames in between, and the flicks, are not counted).
 void BM_MapFlingFrame(benchmark::State& state) {
     ScreenBench bench;
-    if (!bench.copy.ok) {
-        state.SkipWithError("no shipped KELVData.db: build torvane_resources first");
-        return;
-    }
+    if (!bench.ready(state)) return;
     bench.director->replaceScene(MapScene::createScene());
     bench.frame();
     auto* map = dynamic_cast<MapScene*>(bench.director->getRunningScene()->getChildren().at(0));

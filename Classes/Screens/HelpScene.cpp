@@ -86,7 +86,10 @@ void HelpScene::initScroll(int mode) {
         page->setPosition(winSize.width * float(k), 0);
         pageStrip->addChild(page);
     }
-    keepPagesNearCurrent();
+    // The first page now, the next one a frame later: the help's first
+    // frame decodes one page.
+    if (eng::Texture2D* first = pagePicture(currentPage)) first->loadPixels();
+    scheduleOnce([this](float) { keepPagesNearCurrent(); }, 0, "the next help page");
 }
 
 eng::Texture2D* HelpScene::pagePicture(int page) const {

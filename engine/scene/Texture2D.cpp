@@ -70,6 +70,17 @@ void AlphaFacts::addRow(const unsigned char* row, int width, int y) {
     auto endRun = [&](int x) {
         if (x - runStart > best.second - best.first) best = {runStart, x};
     };
+    auto addPixel = [&](int x) {
+        const int alpha = row[x * 4 + 3];
+        rowMin = std::min(rowMin, alpha);
+        if (alpha > 0) {
+            if (first < 0) first = x;
+            last = x;
+        }
+        if (alpha == 255) return;
+        endRun(x);
+        runStart = x + 1;
+    };
     int x = 0;
 #if defined(__SSE2__)
     // Four pixels at a time while they are all opaque or all transparent,
@@ -89,30 +100,10 @@ void AlphaFacts::addRow(const unsigned char* row, int width, int y) {
             runStart = x + 4;
             continue;
         }
-        for (int i = x; i < x + 4; ++i) {
-            const int alpha = row[i * 4 + 3];
-            rowMin = std::min(rowMin, alpha);
-            if (alpha > 0) {
-                if (first < 0) first = i;
-                last = i;
-            }
-            if (alpha == 255) continue;
-            endRun(i);
-            runStart = i + 1;
-        }
+        for (int i = x; i < x + 4; ++i) addPixel(i);
     }
 #endif
-    for (; x < width; ++x) {
-        const int alpha = row[x * 4 + 3];
-        rowMin = std::min(rowMin, alpha);
-        if (alpha > 0) {
-            if (first < 0) first = x;
-            last = x;
-        }
-        if (alpha == 255) continue;
-        endRun(x);
-        runStart = x + 1;
-    }
+    for (; x < width; ++x) addPixel(x);
     endRun(width);
     minAlpha = std::min(minAlpha, rowMin);
     if (std::size_t(y) < opaqueRuns.size()) opaqueRuns[std::size_t(y)] = best;
