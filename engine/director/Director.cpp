@@ -1,9 +1,5 @@
 #include "director/Director.h"
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include "actions/ActionManager.h"
 #include "base/MainThreadQueue.h"
 #include "base/Ref.h"
@@ -100,12 +96,8 @@ void Director::switchScene() {
     _runningScene = next;  // keeps the reference taken by replaceScene
     next->onEnter();
     next->onEnterTransitionDidFinish();
-    // The pictures only the old scene used go now, not at the next purge,
-    // and the heap memory the old scene freed goes back to the system.
+    // The pictures only the old scene used go now, not at the next purge.
     _textureCache->sceneReplaced();
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
 }
 
 // ---- sizes ---------------------------------------------------------------------------
