@@ -73,18 +73,11 @@ std::string FontCache::resolve(const std::string& nameOrFile) {
 
 TTF_Font* FontCache::font(const std::string& fullPath, int pointSize, int outline) {
     if (fullPath.empty() || pointSize <= 0) return nullptr;
-    auto key = std::make_pair(fullPath, outline);
+    auto key = std::make_tuple(fullPath, pointSize, outline);
     auto it = _fonts.find(key);
     if (it != _fonts.end()) {
-        Face& face = it->second;
-        if (face.pointSize != pointSize) {
-            if (TTF_SetFontSize(face.font, pointSize) != 0) {
-                log("font size %d not set: %s: %s", pointSize, fullPath.c_str(), TTF_GetError());
-                return nullptr;
-            }
-            face.pointSize = pointSize;
-        }
-        return face.font;
+        it->second.lastUse = ++_uses;
+        return it->second.font;
     }
     if (!TTF_WasInit() && TTF_Init() != 0) {
         log("font engine: %s", TTF_GetError());
@@ -97,7 +90,14 @@ TTF_Font* FontCache::font(const std::string& fullPath, int pointSize, int outlin
         return nullptr;
     }
     if (outline > 0) TTF_SetFontOutline(f, outline);
-    _fonts[key] = Face{f, pointSize};
+    if (_fonts.size() >= kMaxFaces) {
+        auto oldest = _fonts.begin();
+        for (auto i = _fonts.begin(); i != _fonts.end(); ++i)
+            if (i->second.lastUse < oldest->second.lastUse) oldest = i;
+        TTF_CloseFont(oldest->second.font);
+        _fonts.erase(oldest);
+    }
+    _fonts[key] = Face{f, ++_uses};
     return f;
 }
 

@@ -2,14 +2,15 @@
 // "fonts/fonts.txt" of the Resources tree (one "name = file" a line, the
 // name being everything before the last " = "; "default" is the face for
 // the default font and for names not in the table). Opened TrueType fonts
-// are kept per (file, outline), one face for every size: the face is set
-// to the size asked for each time (a face costs some 200 kB, and the game
-// uses dozens of sizes).
+// are kept per (file, size, outline), the kMaxFaces used last: the game
+// uses some forty sizes in all but a handful per screen, and a face costs
+// some 200 kB.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
-#include <utility>
+#include <tuple>
 
 struct _TTF_Font;
 typedef struct _TTF_Font TTF_Font;
@@ -24,14 +25,16 @@ public:
     // table's entry, else the file itself when it exists, else the default
     // face. "" when not even the default face can be found.
     std::string resolve(const std::string& nameOrFile);
-    // The font (opened once) at `pointSize`, or null when the file does not
-    // open (logged once). It keeps that size until the next call for the
-    // same file and outline: use it before asking for another size.
+    // The font (opened once while it stays among the faces kept), or null
+    // when the file does not open (logged once). Valid until kMaxFaces
+    // other faces have been asked for.
     TTF_Font* font(const std::string& fullPath, int pointSize, int outline = 0);
 
     // Closes every font.
     void clear();
+    std::size_t openFaces() const { return _fonts.size(); }
 
+    static constexpr std::size_t kMaxFaces = 16;
     static constexpr const char* kTableFile = "fonts/fonts.txt";
     static constexpr const char* kDefaultName = "default";
 
@@ -43,9 +46,10 @@ private:
     std::map<std::string, std::string> _table;
     struct Face {
         TTF_Font* font = nullptr;
-        int pointSize = 0;
+        unsigned long long lastUse = 0;
     };
-    std::map<std::pair<std::string, int>, Face> _fonts;  // (file, outline) -> face
+    std::map<std::tuple<std::string, int, int>, Face> _fonts;
+    unsigned long long _uses = 0;
     std::map<std::string, bool> _failed;
 };
 

@@ -1,8 +1,6 @@
 #include <SDL_ttf.h>
 
-#include <cstring>
 #include <string>
-#include <utility>
 
 #include "DrawFixture.h"
 
@@ -157,35 +155,22 @@ TEST_F(LabelTest, BitmapFontLabelsMeasureAndDrawTheirGlyphs) {
 
 }  // namespace
 
-TEST(FontFaces, OneFaceServesEverySizeAndDrawsAsAFaceOpenedAtThatSize) {
+TEST(FontFaces, OnlyTheFacesUsedLastStayOpen) {
     FontCache* fonts = FontCache::getInstance();
+    fonts->clear();
     const std::string path = fonts->resolve("Arial");
-    TTF_Font* first = fonts->font(path, 30);
-    ASSERT_TRUE(first);
-    // Sizes in the order labels ask for them, and with an outline.
-    for (auto [size, outline] : {std::pair{48, 0}, std::pair{30, 0}, std::pair{60, 3}, std::pair{20, 0}, std::pair{30, 3}}) {
-        SCOPED_TRACE(std::to_string(size) + "/" + std::to_string(outline));
-        TTF_Font* shared = fonts->font(path, size, outline);
-        if (outline == 0) {
-            EXPECT_EQ(shared, first);
-        }
-        TTF_Font* fresh = TTF_OpenFont(path.c_str(), size);
-        ASSERT_TRUE(fresh);
-        if (outline) TTF_SetFontOutline(fresh, outline);
-        EXPECT_EQ(TTF_FontLineSkip(shared), TTF_FontLineSkip(fresh));
-        EXPECT_EQ(TTF_FontHeight(shared), TTF_FontHeight(fresh));
-        SDL_Surface* a = TTF_RenderUTF8_Blended(shared, "Level 20 你好", SDL_Color{255, 255, 255, 255});
-        SDL_Surface* b = TTF_RenderUTF8_Blended(fresh, "Level 20 你好", SDL_Color{255, 255, 255, 255});
-        ASSERT_TRUE(a && b);
-        ASSERT_EQ(a->w, b->w);
-        ASSERT_EQ(a->h, b->h);
-        int differing = 0;
-        for (int y = 0; y < a->h; ++y)
-            differing += std::memcmp(static_cast<char*>(a->pixels) + y * a->pitch,
-                                     static_cast<char*>(b->pixels) + y * b->pitch, std::size_t(a->w) * 4) != 0;
-        EXPECT_EQ(differing, 0) << "rows";
-        SDL_FreeSurface(a);
-        SDL_FreeSurface(b);
-        TTF_CloseFont(fresh);
+    TTF_Font* kept = fonts->font(path, 30);
+    ASSERT_TRUE(kept);
+    for (int size = 1; size <= int(FontCache::kMaxFaces) + 4; ++size) {
+        ASSERT_TRUE(fonts->font(path, 100 + size));
+        EXPECT_EQ(fonts->font(path, 30), kept) << "in use all along, so never closed";
     }
+    EXPECT_EQ(fonts->openFaces(), FontCache::kMaxFaces);
+    // A face closed on the way opens again, at its size.
+    TTF_Font* again = fonts->font(path, 101);
+    ASSERT_TRUE(again);
+    TTF_Font* fresh = TTF_OpenFont(path.c_str(), 101);
+    EXPECT_EQ(TTF_FontHeight(again), TTF_FontHeight(fresh));
+    TTF_CloseFont(fresh);
+    fonts->clear();
 }
