@@ -10,8 +10,8 @@ namespace {
 constexpr std::size_t kMappedFrom = std::size_t(1) << 20;
 }
 
-void* allocatePixels(std::size_t bytes) {
-    if (bytes < kMappedFrom) return std::calloc(1, bytes ? bytes : 1);
+void* allocatePixels(std::size_t bytes, bool zeroed) {
+    if (bytes < kMappedFrom) return zeroed ? std::calloc(1, bytes ? bytes : 1) : std::malloc(bytes ? bytes : 1);
     void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) return nullptr;
 #ifdef MADV_HUGEPAGE

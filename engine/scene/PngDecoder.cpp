@@ -180,7 +180,7 @@ Outcome decodeCommon(const unsigned char* data, std::size_t size, Decoded& out, 
     }
 
     out.bytes = pitch * h;
-    out.pixels = static_cast<unsigned char*>(allocatePixels(out.bytes));
+    out.pixels = static_cast<unsigned char*>(allocatePixels(out.bytes, false));
     if (!out.pixels) {
         out.error = "out of memory";
         return Outcome::Failed;
@@ -357,7 +357,7 @@ bool readImage(ReadState* state, png_uint_32* width, png_uint_32* height, AlphaF
     if (png_get_rowbytes(png, info) != pitch) png_error(png, "unexpected row layout");
     if (*height > 0 && pitch > std::size_t(INT_MAX) / *height) png_error(png, "picture too large");
     state->bytes = pitch * *height;
-    state->pixels = static_cast<unsigned char*>(allocatePixels(state->bytes));
+    state->pixels = static_cast<unsigned char*>(allocatePixels(state->bytes, false));
     if (!state->pixels) png_error(png, "out of memory");
     if (facts) facts->start(int(*height));
     if (passes == 1) {
