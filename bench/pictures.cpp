@@ -1,5 +1,6 @@
 // Decoding pictures into textures through the texture cache: a full-screen
-// background (1080 x 1920) and a help page (1000 x 1300), each decoded from
+// background (1080 x 1920), a help page (1000 x 1300) and an icon (100 x
+// 100), each decoded from
 // its PNG file and dropped again, with its alpha facts already known (as
 // when a dropped picture is asked for again, known:1) and not (the first
 // decoding in a process, known:0).
@@ -41,8 +42,10 @@ void decode(benchmark::State& state, const std::string& file) {
 
 void BM_DecodeBackground(benchmark::State& state) { decode(state, "main_bg.png"); }
 void BM_DecodeHelpPage(benchmark::State& state) { decode(state, "help/helpTip3.png"); }
+void BM_DecodeIcon(benchmark::State& state) { decode(state, "hero/box1.png"); }
 BENCHMARK(BM_DecodeBackground)->ArgName("known")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeHelpPage)->ArgName("known")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeIcon)->ArgName("known")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,14 +1,15 @@
 #include "scene/PngDecoder.h"
 
+#include <libdeflate.h>
 #include <png.h>
 #include <zlib.h>
 
-#include <cerrno>
 #include <climits>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -31,24 +32,10 @@ png_uint_32 be32(const unsigned char* p) {
     return (png_uint_32(p[0]) << 24) | (png_uint_32(p[1]) << 16) | (png_uint_32(p[2]) << 8) | png_uint_32(p[3]);
 }
 
-bool readFile(const std::string& path, std::vector<unsigned char>& out, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        error = std::string("cannot open: ") + std::strerror(errno);
-        return false;
-    }
-    unsigned char buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.insert(out.end(), buffer, buffer + n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    if (!ok) error = "read error";
-    return ok;
-}
-
 // ---- the common kinds: 8-bit RGB or RGBA, not interlaced ------------------------
-// Decoded here without libpng: the rows are inflated one at a time into a
-// small buffer and unfiltered straight into the picture's buffer.
+// Decoded here without libpng: RGBA inflated whole into the picture's
+// buffer and unfiltered there; RGB inflated row by row into a small buffer
+// and unfiltered and widened into the picture's buffer.
 
 // Undoes the row filter `type` of `n` bytes of `bpp`-byte pixels: `cur` the
 // filtered bytes, `prev` the row above unfiltered (zeros for the first row).
@@ -57,7 +44,7 @@ void unfilterRow(int type, const unsigned char* cur, const unsigned char* prev, 
     std::size_t i = 0;
     switch (type) {
         case 0:
-            std::memcpy(out, cur, n);
+            std::memmove(out, cur, n);  // in place, the row may move up over itself
             return;
         case 1:
             for (; i < std::size_t(bpp) && i < n; ++i) out[i] = cur[i];
@@ -142,6 +129,97 @@ void unfilterRow4(int type, const unsigned char* cur, const unsigned char* prev,
 
 enum class Outcome { Decoded, NotHandled, Failed };
 
+bool validZlibHeader(const unsigned char* h) {
+    return (h[0] & 0x0F) == 8 && (h[0] >> 4) <= 7 && !(h[1] & 0x20) && ((h[0] << 8) | h[1]) % 31 == 0;
+}
+
+// RGBA rows from the whole image data at once, inflated straight into the
+// picture's buffer and unfiltered there row by row (each row moves up by
+// the filter bytes before it, never over bytes still to be read). `at` is
+// the first image data chunk. NotHandled leaves the rows to the streaming
+// reader (a stream holding more data than the rows need).
+Outcome inflateWhole(const unsigned char* data, std::size_t size, std::size_t at, png_uint_32 w, png_uint_32 h,
+                     Decoded& out, AlphaFacts* facts) {
+    // The image data: the chunks' payloads, joined when there are several.
+    std::vector<unsigned char> joined;
+    const unsigned char* stream = nullptr;
+    std::size_t streamBytes = 0;
+    for (int chunks = 0;; ++chunks) {
+        if (size - at < 12 || std::memcmp(data + at + 4, "IDAT", 4) != 0) break;
+        const png_uint_32 length = be32(data + at);
+        if (length > 0x7FFFFFFFu || size - at - 12 < length) {
+            out.error = "truncated chunk";
+            return Outcome::Failed;
+        }
+        const unsigned char* chunk = data + at + 8;
+        if (png_uint_32(crc32(0, data + at + 4, length + 4)) != be32(chunk + length)) {
+            out.error = "IDAT: CRC error";
+            return Outcome::Failed;
+        }
+        if (chunks == 0) {
+            stream = chunk;
+            streamBytes = length;
+        } else {
+            if (chunks == 1) joined.assign(stream, stream + streamBytes);
+            joined.insert(joined.end(), chunk, chunk + length);
+            stream = joined.data();
+            streamBytes = joined.size();
+        }
+        at += 12 + length;
+    }
+    if (streamBytes < 2 || !validZlibHeader(stream)) {
+        out.error = streamBytes < 2 ? "not enough image data" : "bad zlib header";
+        return Outcome::Failed;
+    }
+    const std::size_t pitch = std::size_t(w) * 4, filteredBytes = (pitch + 1) * h;
+    out.bytes = filteredBytes;
+    out.pixels = static_cast<unsigned char*>(allocatePixels(out.bytes, false));
+    if (!out.pixels) {
+        out.error = "out of memory";
+        return Outcome::Failed;
+    }
+    static thread_local std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
+        libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+    std::size_t inflated = 0;
+    const libdeflate_result rc =
+        inflater ? libdeflate_deflate_decompress(inflater.get(), stream + 2, streamBytes - 2, out.pixels, filteredBytes,
+                                                 &inflated)
+                 : LIBDEFLATE_INSUFFICIENT_SPACE;
+    if (rc != LIBDEFLATE_SUCCESS || inflated != filteredBytes) {
+        freePixels(out.pixels, out.bytes);
+        out.pixels = nullptr;
+        out.bytes = 0;
+        if (rc == LIBDEFLATE_INSUFFICIENT_SPACE) return Outcome::NotHandled;
+        out.error = rc == LIBDEFLATE_BAD_DATA ? "bad compressed data" : "not enough image data";
+        return Outcome::Failed;
+    }
+    if (facts) facts->start(int(h));
+    const std::vector<unsigned char> zeros(pitch, 0);  // the row above the first
+    for (png_uint_32 y = 0; y < h; ++y) {
+        unsigned char* row = out.pixels + pitch * y;
+        const unsigned char* filtered = out.pixels + (pitch + 1) * y;
+        const int filter = filtered[0];
+        if (filter > 4) {
+            freePixels(out.pixels, out.bytes);
+            out.pixels = nullptr;
+            out.bytes = 0;
+            out.error = "bad filter type";
+            return Outcome::Failed;
+        }
+        const unsigned char* above = y > 0 ? row - pitch : zeros.data();
+#if defined(__SSE2__)
+        unfilterRow4(filter, filtered + 1, above, row, pitch);
+#else
+        unfilterRow(filter, filtered + 1, above, row, pitch, 4);
+#endif
+        if (facts) facts->addRow(row, int(w), int(y));
+    }
+    if (facts) facts->finish();
+    out.width = int(w);
+    out.height = int(h);
+    return Outcome::Decoded;
+}
+
 Outcome decodeCommon(const unsigned char* data, std::size_t size, Decoded& out, AlphaFacts* facts) {
     // The signature, then IHDR: length 13, width, height, bit depth, colour
     // type, compression, filter and interlace methods, CRC.
@@ -177,6 +255,10 @@ Outcome decodeCommon(const unsigned char* data, std::size_t size, Decoded& out, 
         if (std::memcmp(type, "tRNS", 4) == 0 || (critical && std::memcmp(type, "PLTE", 4) != 0))
             return Outcome::NotHandled;
         at += 12 + length;
+    }
+    if (bpp == 4) {
+        const Outcome whole = inflateWhole(data, size, at, w, h, out, facts);
+        if (whole != Outcome::NotHandled) return whole;
     }
 
     out.bytes = pitch * h;
@@ -230,8 +312,7 @@ Outcome decodeCommon(const unsigned char* data, std::size_t size, Decoded& out, 
         std::size_t used = 0;
         while (headerBytes < 2 && used < length) header[headerBytes++] = chunk[used++];
         if (headerBytes == 2 && used > 0 && used <= 2) {
-            if ((header[0] & 0x0F) != 8 || (header[0] >> 4) > 7 || (header[1] & 0x20) ||
-                ((header[0] << 8) | header[1]) % 31 != 0) {
+            if (!validZlibHeader(header)) {
                 error = "bad zlib header";
                 break;
             }
@@ -383,13 +464,8 @@ bool readImage(ReadState* state, png_uint_32* width, png_uint_32* height, AlphaF
 
 }  // namespace
 
-bool isPngFile(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    unsigned char head[8];
-    const bool png = std::fread(head, 1, 8, f) == 8 && std::memcmp(head, kSignature, 8) == 0;
-    std::fclose(f);
-    return png;
+bool isPng(const unsigned char* data, std::size_t size) {
+    return size >= 8 && std::memcmp(data, kSignature, 8) == 0;
 }
 
 bool readSize(const std::string& path, int& width, int& height) {
@@ -413,15 +489,13 @@ bool readSize(const std::string& path, int& width, int& height) {
     return true;
 }
 
-Decoded decode(const std::string& path, AlphaFacts* facts) {
+Decoded decode(const unsigned char* data, std::size_t size, AlphaFacts* facts) {
     Decoded out;
-    std::vector<unsigned char> file;
-    if (!readFile(path, file, out.error)) return out;
-    const Outcome common = decodeCommon(file.data(), file.size(), out, facts);
+    const Outcome common = decodeCommon(data, size, out, facts);
     if (common != Outcome::NotHandled) return out;
     ReadState state;
-    state.data = file.data();
-    state.size = file.size();
+    state.data = data;
+    state.size = size;
     png_uint_32 w = 0, h = 0;
     if (!readImage(&state, &w, &h, facts)) {
         out.error = state.message;

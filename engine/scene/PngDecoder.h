@@ -12,8 +12,8 @@ struct AlphaFacts;
 
 namespace png {
 
-// Whether the first bytes of the file at `path` are a PNG signature.
-bool isPngFile(const std::string& path);
+// Whether `size` bytes at `data` start with a PNG signature.
+bool isPng(const unsigned char* data, std::size_t size);
 
 // Width and height from the header of the PNG file at `path`; false when
 // the file cannot be read or its header is not a valid PNG header.
@@ -28,11 +28,11 @@ struct Decoded {
     std::string error;  // why there are no pixels
 };
 
-// Decodes the PNG file at `path`. When `facts` is given it receives the
-// alpha facts of the pixels. The zlib stream's checksum is not checked
-// (the chunks' CRC-32 catches damaged data); trailing chunks after the
-// image data are not read.
-Decoded decode(const std::string& path, AlphaFacts* facts);
+// Decodes the PNG file held in `size` bytes at `data`. When `facts` is
+// given it receives the alpha facts of the pixels. The zlib stream's
+// checksum is not checked (the chunks' CRC-32 catches damaged data);
+// trailing chunks after the image data are not read.
+Decoded decode(const unsigned char* data, std::size_t size, AlphaFacts* facts);
 
 }  // namespace png
 }  // namespace eng

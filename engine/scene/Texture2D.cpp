@@ -2,11 +2,15 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -29,17 +33,32 @@ SDL_Surface* toRGBA32(SDL_Surface* surface) {
     return converted;
 }
 
-// The size and modification time of a file, which tell whether alpha facts
-// found earlier still belong to it.
-void stampOf(const std::string& path, long long& size, long long& time) {
+// The whole file at `path`, with its size and modification time (which
+// tell whether alpha facts found earlier still belong to it); false, with
+// the reason in `why`, when it cannot be read.
+bool readPictureFile(const std::string& path, std::vector<unsigned char>& out, long long& time, std::string& why) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0) {
-        size = -1;
-        time = 0;
-        return;
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        why = std::string("cannot open: ") + std::strerror(errno);
+        if (fd >= 0) ::close(fd);
+        return false;
     }
-    size = st.st_size;
     time = (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+    out.resize(std::size_t(st.st_size));
+    std::size_t got = 0;
+    while (got < out.size()) {
+        const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += std::size_t(n);
+    }
+    ::close(fd);
+    if (got != out.size()) {
+        why = "cannot read";
+        return false;
+    }
+    return true;
 }
 
 unsigned long long currentFrame() { return Director::getInstance()->getTotalFrames(); }
@@ -220,14 +239,19 @@ const AlphaFacts* Texture2D::getAlphaFacts() {
 }
 
 bool Texture2D::decodeFile(std::string* why) {
-    long long size = 0, time = 0;
-    stampOf(_path, size, time);
+    std::vector<unsigned char> file;
+    long long time = 0;
+    if (!readPictureFile(_path, file, time, *why)) {
+        _decodeFailed = true;
+        return false;
+    }
+    const long long size = (long long)file.size();
     // Facts found in this very file before need not be found again.
     const bool knownFacts = _fileFacts.alpha && _fileFacts.fileSize == size && _fileFacts.fileTime == time;
     if (!knownFacts) _fileFacts = FileFacts{};
-    if (png::isPngFile(_path)) {
+    if (png::isPng(file.data(), file.size())) {
         AlphaFacts facts;
-        png::Decoded d = png::decode(_path, knownFacts ? nullptr : &facts);
+        png::Decoded d = png::decode(file.data(), file.size(), knownFacts ? nullptr : &facts);
         SDL_Surface* s = d.pixels ? SDL_CreateRGBSurfaceWithFormatFrom(d.pixels, d.width, d.height, 32, d.width * 4,
                                                                         SDL_PIXELFORMAT_RGBA32)
                                   : nullptr;
@@ -240,7 +264,7 @@ bool Texture2D::decodeFile(std::string* why) {
         setSurface(s, d.pixels, d.bytes);
         if (!knownFacts) _fileFacts.alpha = std::make_shared<AlphaFacts>(std::move(facts));
     } else {
-        SDL_Surface* loaded = IMG_Load(_path.c_str());
+        SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(file.data(), int(file.size())), 1);
         SDL_Surface* s = toRGBA32(loaded);
         if (!s) {
             _decodeFailed = true;

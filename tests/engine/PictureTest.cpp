@@ -2,8 +2,10 @@
 // SDL_image gives for it, with alpha facts as a plain scan finds them, and
 // damaged files are refused.
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -274,4 +276,50 @@ TEST_F(EngineTest, DamagedPngFilesShowTheStandIn) {
         EXPECT_TRUE(t->isPlaceholder());
         EXPECT_TRUE(log.contains(std::string("bad picture: ") + path)) << c.name;
     }
+}
+
+TEST_F(EngineTest, ImageDataLongerThanTheRowsDecodesAsSdlImageDecodesIt) {
+    // A 5 x 3 RGBA picture (Up filtered) whose compressed data holds 40
+    // bytes more than its rows.
+    const int w = 5, h = 3;
+    std::string raw;
+    for (int y = 0; y < h; ++y) {
+        raw += char(y == 0 ? 0 : 2);
+        for (int x = 0; x < w * 4; ++x) raw += char(y == 0 ? x * 11 : 3);
+    }
+    raw += std::string(40, '\x07');
+    uLongf zlen = compressBound(uLong(raw.size()));
+    std::string z(zlen, '\0');
+    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(&z[0]), &zlen, reinterpret_cast<const Bytef*>(raw.data()),
+                        uLong(raw.size()), 6),
+              Z_OK);
+    z.resize(zlen);
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    auto be32 = [&png](uint32_t v) {
+        for (int i = 3; i >= 0; --i) png += char((v >> (8 * i)) & 0xFF);
+    };
+    auto chunk = [&](const char* type, const std::string& body) {
+        be32(uint32_t(body.size()));
+        const std::size_t start = png.size();
+        png += std::string(type, 4) + body;
+        be32(uint32_t(crc32(0, reinterpret_cast<const Bytef*>(png.data() + start), uInt(body.size() + 4))));
+    };
+    std::string ihdr;
+    for (uint32_t v : {uint32_t(w), uint32_t(h)})
+        for (int i = 3; i >= 0; --i) ihdr += char((v >> (8 * i)) & 0xFF);
+    ihdr += std::string("\x08\x06\x00\x00\x00", 5);
+    chunk("IHDR", ihdr);
+    chunk("IDAT", z);
+    chunk("IEND", "");
+    test::TempDir dir;
+    const std::string path = dir.path() + "long.png";
+    std::ofstream(path, std::ios::binary) << png;
+
+    SDL_Surface* reference = IMG_Load(path.c_str());
+    ASSERT_NE(reference, nullptr) << IMG_GetError();
+    const std::vector<unsigned char> expected = bytesOf(reference);
+    SDL_FreeSurface(reference);
+    Texture2D* t = Director::getInstance()->getTextureCache()->addImage(path);
+    ASSERT_FALSE(t->isPlaceholder());
+    EXPECT_EQ(bytesOf(t->getSurface()), expected);
 }
