@@ -4,7 +4,9 @@
 # plays MOVES moves of SEED (torvane_soakscript) headless on the random-play
 # tests' crafted save (past the tutorial, today's reward taken, heroes 16, 12
 # and 9 seated, 105 knives), drawing one frame in 15, with the game server
-# on a closed loopback port. It prints the exit status, the peak resident set
+# on a closed loopback port. With SEED "help" it opens instead, MOVES times,
+# the full help (13 pages, the save's frontier made level 13) from the
+# battle's main menu, turns every page, and leaves it for a new battle. It prints the exit status, the peak resident set
 # (/usr/bin/time's maximum), and the resident set sampled once a second: the
 # number of samples, their range, the means of the second and the last
 # tenth of the run, and the mean of every tenth. HEAPTRACK=1 runs the
@@ -15,7 +17,7 @@ seed=${1:?usage: memory.sh SEED MOVES [BUILD_DIR]}
 moves=${2:?usage: memory.sh SEED MOVES [BUILD_DIR]}
 build=$(cd "${3:-build}" && pwd)
 work=$(mktemp -d /tmp/torvane-memory-XXXXXX)
-trap 'rm -rf "$work"' EXIT
+trap '[[ -n "${KEEP_WORK:-}" ]] || rm -rf "$work"' EXIT
 
 mkdir "$work/data"
 cp "$build/Resources/KELVData.db" "$work/data/KELVData.db"
@@ -27,7 +29,23 @@ insert into hero_war (hero_id, order_num) values (16, 1), (12, 2), (9, 3);
 update game_heros set hero_is_had = 1, hero_in_war = 1, hero_now_grade = 15, remain_skill_cooling = 0
   where hero_uid in (16, 12, 9);
 SQL
-"$build/tools/soak/torvane_soakscript" "$seed" "$moves" > "$work/script.txt"
+if [[ "$seed" == help ]]; then
+  sqlite3 "$work/data/KELVData.db" "update game_levels set level_completion = case when level_uid < 13 then 1
+    when level_uid = 13 then 2 else 0 end"
+  # Design points: the bottom bar's main-menu button (988, 38), the menu's
+  # first row, the help (540, 1555), the help's next button (540, 85).
+  tap() { printf '%d down %d %d\n%d up %d %d\n' "$1" "$2" "$3" $(($1 + 2)) "$2" "$3"; }
+  frame=300
+  for _ in $(seq "$moves"); do
+    tap $frame 988 38
+    tap $((frame + 60)) 540 1555
+    for page in $(seq 13); do tap $((frame + 120 + 40 * page)) 540 85; done
+    frame=$((frame + 900))
+  done > "$work/script.txt"
+  printf '%d key back\n' "$frame" >> "$work/script.txt"
+else
+  "$build/tools/soak/torvane_soakscript" "$seed" "$moves" > "$work/script.txt"
+fi
 last=$(tail -n 1 "$work/script.txt" | cut -d' ' -f1)
 # Port 1 on the loopback: nothing listens there, the login fails at once.
 args=(--headless --assets "$build/Resources" --data-dir "$work/data" --draw-every 15 --frames $((last + 600)) --server 127.0.0.1:1
