@@ -4,7 +4,9 @@
 // the default font and for names not in the table). Opened TrueType fonts
 // are kept per (file, size, outline), the kMaxFaces used last: the game
 // uses some forty sizes in all but a handful per screen, and a face costs
-// some 200 kB.
+// some 200 kB. Faces read their font file from a read-only mapping of it,
+// one per file: a glyph is then read from memory, not through a seek and a
+// read of the file.
 #pragma once
 
 #include <cstddef>
@@ -30,7 +32,7 @@ public:
     // other faces have been asked for.
     TTF_Font* font(const std::string& fullPath, int pointSize, int outline = 0);
 
-    // Closes every font.
+    // Closes every font (and unmaps the font files).
     void clear();
     std::size_t openFaces() const { return _fonts.size(); }
 
@@ -49,6 +51,14 @@ private:
         unsigned long long lastUse = 0;
     };
     std::map<std::tuple<std::string, int, int>, Face> _fonts;
+    struct FontFile {
+        void* data;
+        std::size_t size;
+    };
+    // The mapping of a font file, made once; null when the file cannot be
+    // mapped.
+    const FontFile* mapped(const std::string& fullPath);
+    std::map<std::string, FontFile> _files;
     unsigned long long _uses = 0;
     std::map<std::string, bool> _failed;
 };

@@ -135,8 +135,8 @@ private:
 // running scene (every such picture goes), and when a picture is decoded
 // (asked for, or a deferred one first drawn) and the pixels of all its
 // pictures pass the budget (they go until the total is within it again, or
-// none is left to drop). A dropped picture is
-// decoded again the next time it is asked for. Pictures in use are never
+// none is left to drop). A dropped picture is decoded again the next time
+// it is asked for; its alpha facts are kept. Pictures in use are never
 // dropped, so the budget can be exceeded by what the screens hold.
 class TextureCache {
 public:
@@ -202,7 +202,8 @@ private:
 
     std::map<std::string, Texture2D*> _textures;  // key -> retained texture
     std::set<std::string> _reportedMissing;
-    // The alpha facts of every picture file decoded so far, by path.
+    // The alpha facts of the picture files decoded so far, by path (some
+    // 8 bytes a row: under 1 MB for every picture of the game).
     std::map<std::string, Texture2D::FileFacts> _factsOfFiles;
     Texture2D* _placeholder = nullptr;
     std::size_t _budget = kDefaultBudget;
