@@ -106,6 +106,7 @@ private:
     // The running scene exits (when it is running), is cleaned up and released.
     void retireRunningScene();
     void switchScene();
+    void returnFreeHeap();
 
     Scene* _runningScene = nullptr;
     Scene* _nextScene = nullptr;
@@ -124,6 +125,7 @@ private:
     unsigned long long _totalFrames = 0;
     double _totalTime = 0;
     float _deltaTime = 0;
+    double _lastHeapTrim = 0;  // _totalTime of the last return of free heap memory
 };
 
 }  // namespace eng

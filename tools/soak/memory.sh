@@ -6,12 +6,14 @@
 # and 9 seated, 105 knives), drawing one frame in 15, with the game server
 # on a closed loopback port. With SEED "help" it opens instead, MOVES times,
 # the full help (13 pages, the save's frontier made level 13) from the
-# battle's main menu, turns every page, and leaves it for a new battle. It prints the exit status, the peak resident set
-# (/usr/bin/time's maximum), and the resident set sampled once a second: the
-# number of samples, their range, the means of the second and the last
-# tenth of the run, and the mean of every tenth. HEAPTRACK=1 runs the
-# program under heaptrack instead (slower; the profile is left in
-# /tmp/torvane-heaptrack-SEED-MOVES.zst).
+# battle's main menu, turns every page, and leaves it for a new battle.
+# It prints the exit status, the peak resident set (/usr/bin/time's
+# maximum), and the resident set sampled five times a second: the number of
+# samples, their range, the means of the second and the last tenth of the
+# run, and the mean of every tenth. HEAPTRACK=1 runs the program under
+# heaptrack instead (slower; the profile is left in
+# /tmp/torvane-heaptrack-SEED-MOVES.zst); KEEP_WORK=1 keeps the run's
+# directory (its log, script and data) in /tmp.
 set -euo pipefail
 seed=${1:?usage: memory.sh SEED MOVES [BUILD_DIR]}
 moves=${2:?usage: memory.sh SEED MOVES [BUILD_DIR]}
@@ -68,7 +70,7 @@ done
 : > "$work/rss.txt"
 while [[ -n "$pid" ]] && kill -0 "$pid" 2> /dev/null; do
   awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status" >> "$work/rss.txt" 2> /dev/null || true
-  sleep 1
+  sleep 0.2
 done
 status=0
 wait "$timer" || status=$?
