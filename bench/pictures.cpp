@@ -23,7 +23,7 @@ void decode(benchmark::State& state, const std::string& file) {
     double bytes = 0;
     for (auto _ : state) {
         eng::Texture2D* t = cache->addImage(path);
-        if (t->isPlaceholder()) {
+        if (t->isPlaceholder() || !t->loadPixels()) {
             state.SkipWithError(("cannot decode " + path).c_str());
             break;
         }

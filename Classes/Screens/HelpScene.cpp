@@ -18,6 +18,8 @@
 
 namespace {
 
+const char* const kNextPageKey = "the next help page";
+
 // The page numbers of a mode, in strip order; mode 0 shows pages 1 to N,
 // N growing with the frontier level.
 std::vector<int> pagesOf(int mode) {
@@ -79,17 +81,22 @@ void HelpScene::initScroll(int mode) {
     const std::vector<std::string> pictures = picturesOf(mode);
     pageCount = int(pictures.size());
     // A page's picture is decoded when it is about to come into view: the
-    // strip holds them all at their size, undecoded.
-    eng::TextureCache* cache = eng::Director::getInstance()->getTextureCache();
+    // strip holds them all at their size, undecoded. The first frame draws
+    // (and decodes) the first page; the next one is decoded in the frame
+    // after that.
     for (std::size_t k = 0; k < pictures.size(); ++k) {
-        auto* page = eng::Sprite::createWithTexture(cache->addImageDeferred(pictures[k]));
+        auto* page = eng::Sprite::create(pictures[k]);
         page->setPosition(winSize.width * float(k), 0);
         pageStrip->addChild(page);
     }
-    // The first page now, the next one a frame later: the help's first
-    // frame decodes one page.
-    if (eng::Texture2D* first = pagePicture(currentPage)) first->loadPixels();
-    scheduleOnce([this](float) { keepPagesNearCurrent(); }, 0, "the next help page");
+    schedule(
+        [this](float) {
+            eng::Texture2D* first = pagePicture(currentPage);
+            if (first && !first->hasPixels()) return;  // not drawn yet
+            unschedule(kNextPageKey);
+            keepPagesNearCurrent();
+        },
+        kNextPageKey);
 }
 
 eng::Texture2D* HelpScene::pagePicture(int page) const {

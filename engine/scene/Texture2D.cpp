@@ -33,6 +33,8 @@ SDL_Surface* toRGBA32(SDL_Surface* surface) {
     return converted;
 }
 
+long long fileTimeOf(const struct stat& st) { return (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec; }
+
 // The whole file at `path`, with its size and modification time (which
 // tell whether alpha facts found earlier still belong to it); false, with
 // the reason in `why`, when it cannot be read.
@@ -44,7 +46,7 @@ bool readPictureFile(const std::string& path, std::vector<unsigned char>& out, l
         if (fd >= 0) ::close(fd);
         return false;
     }
-    time = (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+    time = fileTimeOf(st);
     out.resize(std::size_t(st.st_size));
     std::size_t got = 0;
     while (got < out.size()) {
@@ -150,14 +152,16 @@ Texture2D* Texture2D::createWithSurface(SDL_Surface* surface, const std::string&
     return t;
 }
 
-Texture2D* Texture2D::createPlaceholder(const std::string& name) {
-    const int n = 64, square = 8;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGBA32);
+namespace {
+// The stand-in's magenta and black checker of 8 x 8 squares, w x h.
+SDL_Surface* checkerSurface(int w, int h) {
+    const int square = 8;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return nullptr;
     SDL_LockSurface(s);
-    for (int y = 0; y < n; ++y) {
+    for (int y = 0; y < h; ++y) {
         auto* row = static_cast<unsigned char*>(s->pixels) + y * s->pitch;
-        for (int x = 0; x < n; ++x) {
+        for (int x = 0; x < w; ++x) {
             bool magenta = ((x / square) + (y / square)) % 2 == 0;
             unsigned char* p = row + x * 4;
             p[0] = magenta ? 255 : 0;
@@ -167,7 +171,12 @@ Texture2D* Texture2D::createPlaceholder(const std::string& name) {
         }
     }
     SDL_UnlockSurface(s);
-    Texture2D* t = createWithSurface(s, name);
+    return s;
+}
+}  // namespace
+
+Texture2D* Texture2D::createPlaceholder(const std::string& name) {
+    Texture2D* t = createWithSurface(checkerSurface(64, 64), name);
     if (t) t->_placeholder = true;
     return t;
 }
@@ -203,10 +212,16 @@ Size Texture2D::getContentSize() const {
 SDL_Surface* Texture2D::getSurface() {
     if (!_surface && !_path.empty() && !_decodeFailed) {
         std::string why;
-        if (decodeFile(&why))
+        if (decodeFile(&why)) {
             Director::getInstance()->getTextureCache()->pixelsDecoded(this);
-        else
+        } else {
+            // Shown as the stand-in's checker, at the picture's size.
             log("bad picture: %s: %s", _name.c_str(), why.c_str());
+            if (SDL_Surface* checker = checkerSurface(std::max(1, _pixelsWide), std::max(1, _pixelsHigh))) {
+                setSurface(checker, nullptr, 0);
+                _fileFacts = FileFacts{};
+            }
+        }
     }
     return _surface;
 }
@@ -215,10 +230,10 @@ std::size_t Texture2D::getPixelBytes() const {
     return _surface ? std::size_t(_surface->pitch) * std::size_t(_surface->h) : 0;
 }
 
-bool Texture2D::loadPixels() { return getSurface() != nullptr; }
+bool Texture2D::loadPixels() { return getSurface() != nullptr && !_decodeFailed; }
 
 void Texture2D::releasePixels() {
-    if (_path.empty() || !_surface) return;
+    if (_path.empty() || !_surface || _decodeFailed) return;
     freeSurface();
     if (_backendHandle && _backendDeleter) _backendDeleter(_backendHandle);
     _backendHandle = nullptr;
@@ -302,11 +317,7 @@ Texture2D* TextureCache::getPlaceholder() {
     return _placeholder;
 }
 
-Texture2D* TextureCache::addImage(const std::string& fileName) { return findOrMake(fileName, false); }
-
-Texture2D* TextureCache::addImageDeferred(const std::string& fileName) { return findOrMake(fileName, true); }
-
-Texture2D* TextureCache::findOrMake(const std::string& fileName, bool deferred) {
+Texture2D* TextureCache::addImage(const std::string& fileName) {
     auto it = _textures.find(fileName);
     if (it != _textures.end()) {
         it->second->_lastAsked = currentFrame();
@@ -328,11 +339,17 @@ Texture2D* TextureCache::findOrMake(const std::string& fileName, bool deferred) 
     auto* t = new Texture2D();
     t->_name = fileName;
     t->_path = path;
+    // Facts found before count only for the file as it was then.
     auto known = _factsOfFiles.find(path);
-    if (known != _factsOfFiles.end()) t->_fileFacts = known->second;
+    struct stat st;
+    if (known != _factsOfFiles.end() && ::stat(path.c_str(), &st) == 0 &&
+        known->second.fileSize == (long long)st.st_size && known->second.fileTime == fileTimeOf(st))
+        t->_fileFacts = known->second;
+    // A PNG waits for its first drawing (its header gives the size);
+    // other files are decoded now.
     int w = 0, h = 0;
     std::string why;
-    if (deferred && png::readSize(path, w, h)) {
+    if (png::readSize(path, w, h)) {
         t->_pixelsWide = w;
         t->_pixelsHigh = h;
     } else if (!t->decodeFile(&why)) {

@@ -62,16 +62,17 @@ public:
     // Size in design units: pixels divided by the director's content scale factor.
     Size getContentSize() const;
     Size getContentSizeInPixels() const { return Size(float(_pixelsWide), float(_pixelsHigh)); }
-    // The pixels; a file texture without them decodes its file first. Null
-    // only when that decoding fails (logged once per texture).
+    // The pixels; a file texture without them decodes its file first (when
+    // that fails, logged once, the stand-in's checker at the texture's
+    // size). Null only when no pixels can be made at all.
     SDL_Surface* getSurface();
     // Whether the pixels are in memory now.
     bool hasPixels() const { return _surface != nullptr; }
     // Bytes of pixels in memory now (0 without them).
     std::size_t getPixelBytes() const;
     // Decodes the pixels of a file texture now, if they are not in memory
-    // (so that they are ready before they are drawn). False when they
-    // cannot be had.
+    // (so that they are ready before they are drawn). False when the file
+    // cannot be decoded.
     bool loadPixels();
     // Lets go of the pixels of a file texture, and of the backend's copies
     // of them; they are decoded again when next needed. Textures made in
@@ -150,14 +151,16 @@ public:
     TextureCache& operator=(const TextureCache&) = delete;
 
     // The texture of a picture file, found through FileUtils' search paths.
-    // A missing or undecodable file is logged once ("missing picture: NAME"
-    // or "bad picture: NAME: REASON") and gives the shared stand-in texture.
-    // Never null.
+    // A PNG file is not decoded yet: its size comes from its header, and
+    // its pixels are decoded when first needed (drawn, or asked for with
+    // Texture2D::getSurface or loadPixels), so a screen built before the
+    // one it replaces is gone decodes after it went. Other files are
+    // decoded at once. A missing file, or one that is not a picture, is
+    // logged once ("missing picture: NAME" or "bad picture: NAME: REASON")
+    // and gives the shared stand-in texture; a PNG whose data turns out
+    // damaged is logged when it is decoded and shows the stand-in's checker
+    // at its size. Never null.
     Texture2D* addImage(const std::string& fileName);
-    // The same, but a PNG file is not decoded yet: its size is read from
-    // its header and its pixels are decoded when first needed (drawn, or
-    // `Texture2D::loadPixels`). Other files are decoded at once.
-    Texture2D* addImageDeferred(const std::string& fileName);
     // A texture made in memory (labels, render targets) under `key`; takes
     // ownership of the surface and replaces an earlier texture of that key.
     // Null when the surface is null.
@@ -193,7 +196,6 @@ public:
     Texture2D* getPlaceholder();
 
 private:
-    Texture2D* findOrMake(const std::string& fileName, bool deferred);
     // Drops the unused textures, least recently asked for first: every one,
     // or (not `everyOne`) until the decoded pixels total at most `limit`.
     void dropUnused(std::size_t limit, bool everyOne);

@@ -232,10 +232,11 @@ TEST_F(BattleTest, HelpKeepsOnlyTheShownPageAndTheNextDecoded) {
             pages += static_cast<Sprite*>(page)->getTexture()->hasPixels() ? '1' : '0';
         return pages;
     };
-    EXPECT_EQ(decoded(), "1000000000000") << "the next page comes a frame later";
+    EXPECT_EQ(decoded(), "0000000000000") << "nothing before it is drawn";
     auto renderer = SdlRenderer::createHeadless(1080, 1920);
     Director::getInstance()->setRenderer(renderer.get());
     step(1, 0);
+    EXPECT_EQ(decoded(), "1000000000000") << "the first frame draws the first page; the next comes a frame later";
     step(1, 0);
     Director::getInstance()->setRenderer(nullptr);
     EXPECT_EQ(decoded(), "1100000000000") << "drawing the strip decodes nothing out of view";

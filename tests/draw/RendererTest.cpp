@@ -327,7 +327,7 @@ TEST_F(RendererTest, APictureIsDecodedOnlyWhenItsQuadReachesTheTarget) {
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 200, 0, 255));
     ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0);
     SDL_FreeSurface(s);
-    Texture2D* picture = Director::getInstance()->getTextureCache()->addImageDeferred(path);
+    Texture2D* picture = Director::getInstance()->getTextureCache()->addImage(path);
     auto* page = Sprite::createWithTexture(picture);
     scene->addChild(page);
     // Beyond each edge: drawn, but not a pixel of it reaches the target.

@@ -248,7 +248,7 @@ TEST_F(EngineTest, AlphaFactsOfPicturesMadeInMemoryMatchAPlainScan) {
     }
 }
 
-TEST_F(EngineTest, DamagedPngFilesShowTheStandIn) {
+TEST_F(EngineTest, DamagedPngFilesShowTheStandInCheckerAtTheirSize) {
     test::TempDir dir;
     const std::string good = dir.path() + "good.png";
     ASSERT_TRUE(writePng(good, PngKind{"rgba", PNG_COLOR_TYPE_RGB_ALPHA, 8}, 40, 30, 3));
@@ -273,8 +273,15 @@ TEST_F(EngineTest, DamagedPngFilesShowTheStandIn) {
         const std::string path = dir.path() + c.name + std::string(".png");
         std::ofstream(path, std::ios::binary) << c.content;
         Texture2D* t = Director::getInstance()->getTextureCache()->addImage(path);
-        EXPECT_TRUE(t->isPlaceholder());
-        EXPECT_TRUE(log.contains(std::string("bad picture: ") + path)) << c.name;
+        EXPECT_EQ(t->getPixelsWide(), 40);
+        EXPECT_FALSE(log.contains(std::string("bad picture: ") + path)) << "known only when decoded";
+        EXPECT_FALSE(t->loadPixels());
+        EXPECT_TRUE(log.contains(std::string("bad picture: ") + path));
+        SDL_Surface* shown = t->getSurface();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->w, 40);
+        const auto* p = static_cast<const unsigned char*>(shown->pixels);
+        EXPECT_EQ(std::vector<int>(p, p + 4), (std::vector<int>{255, 0, 255, 255})) << "the checker's magenta";
     }
 }
 

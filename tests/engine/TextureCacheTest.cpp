@@ -1,6 +1,6 @@
-// The texture cache's memory: pictures dropped when a scene is replaced and
-// past the budget (only those nothing holds, least recently asked for
-// first), pictures decoded when first needed, and alpha facts kept per file.
+// The texture cache's memory: pictures decoded when first needed, dropped
+// when a scene is replaced and past the budget (only those nothing holds,
+// least recently asked for first), and alpha facts kept per file.
 #include <SDL_image.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -30,8 +30,12 @@ std::string writeHalfClearPng(const std::string& name, int w, int h) {
 TEST_F(EngineTest, ReplacingTheSceneDropsThePicturesOnlyTheOldOneHeld) {
     const std::string shared = enginetest::writePng("shared.png", 10, 10);
     const std::string own = enginetest::writePng("own.png", 30, 20);
-    scene->addChild(Sprite::create(shared));
-    scene->addChild(Sprite::create(own));
+    for (const std::string& picture : {shared, own}) {
+        Sprite* sprite = Sprite::create(picture);
+        scene->addChild(sprite);
+        EXPECT_FALSE(sprite->getTexture()->hasPixels()) << "decoded when first needed";
+        EXPECT_TRUE(sprite->getTexture()->loadPixels());
+    }
     step();
     EXPECT_EQ(cache()->getPixelBytes(), std::size_t(10 * 10 + 30 * 20) * 4);
 
@@ -47,7 +51,7 @@ TEST_F(EngineTest, ReplacingTheSceneDropsThePicturesOnlyTheOldOneHeld) {
     Sprite* again = Sprite::create(own);
     EXPECT_FALSE(again->getTexture()->isPlaceholder());
     EXPECT_EQ(again->getContentSize(), Size(30, 20));
-    EXPECT_TRUE(again->getTexture()->hasPixels());
+    EXPECT_TRUE(again->getTexture()->loadPixels());
 
     // With dropping off, pictures stay through scene changes.
     cache()->setDropsUnused(false);
@@ -68,14 +72,15 @@ TEST_F(EngineTest, PastTheBudgetUnusedPicturesGoLeastRecentlyAskedForFirst) {
     cache()->setBudget(3 * picture);
     Sprite* held = Sprite::create(p[0]);  // the oldest, but in use
     held->retain();
+    held->getTexture()->loadPixels();
     step();
-    cache()->addImage(p[1]);
+    cache()->addImage(p[1])->loadPixels();
     step();
-    cache()->addImage(p[2]);
+    cache()->addImage(p[2])->loadPixels();
     step();
     cache()->addImage(p[1]);  // asked again: now younger than p[2]
     step();
-    cache()->addImage(p[3]);  // four pictures: one must go
+    cache()->addImage(p[3])->loadPixels();  // four pictures: one must go
     EXPECT_EQ(cache()->getTextureForKey(p[2]), nullptr);
     for (int i : {0, 1, 3}) EXPECT_NE(cache()->getTextureForKey(p[i]), nullptr) << i;
     EXPECT_EQ(cache()->getPixelBytes(), 3 * picture);
@@ -83,7 +88,7 @@ TEST_F(EngineTest, PastTheBudgetUnusedPicturesGoLeastRecentlyAskedForFirst) {
     // Pictures asked for in the current frame stay, even past the budget:
     // their caller has not had the time to hold them.
     step();
-    for (int i : {4, 2, 1}) cache()->addImage(p[i]);
+    for (int i : {4, 2, 1}) cache()->addImage(p[i])->loadPixels();
     EXPECT_EQ(cache()->getTextureForKey(p[3]), nullptr);
     for (int i : {0, 1, 2, 4}) EXPECT_NE(cache()->getTextureForKey(p[i]), nullptr) << i;
     EXPECT_EQ(cache()->getPixelBytes(), 4 * picture);
@@ -92,11 +97,11 @@ TEST_F(EngineTest, PastTheBudgetUnusedPicturesGoLeastRecentlyAskedForFirst) {
 
 TEST_F(EngineTest, ADeferredPictureIsDecodedWhenNeededAndItsAlphaFactsAreFoundOnce) {
     const std::string path = writeHalfClearPng("deferred.png", 64, 32);
-    Texture2D* t = cache()->addImageDeferred(path);
+    Texture2D* t = cache()->addImage(path);
     EXPECT_FALSE(t->hasPixels());
     EXPECT_EQ(t->getPixelsWide(), 64);
     EXPECT_EQ(t->getPixelsHigh(), 32);
-    EXPECT_EQ(cache()->addImageDeferred(path), t);
+    EXPECT_EQ(cache()->addImage(path), t);
 
     ASSERT_TRUE(t->loadPixels());
     const AlphaFacts* facts = t->getAlphaFacts();
