@@ -1,10 +1,13 @@
 // The first frame of the main menu, the level map and the achievements list
 // (the screen made, the running scene replaced by it, one frame drawn with
-// the software renderer at 1080 x 1920): with the pictures already decoded
-// (cold:0, as after any earlier visit: nothing drops them), and from an
-// empty texture cache (cold:1, the first visit in a process). And one frame
-// of the map while a fling brings new rows into view. On a copy of the
-// shipped database.
+// the software renderer at 1080 x 1920): with the pictures still decoded
+// (cold:0, the cache told to drop nothing), and from an empty texture cache
+// (cold:1, the first visit in a process: every picture decoded and its
+// alpha scanned). The first frame of a screen whose pictures the cache
+// dropped when the screen before replaced it (the main menu, the map, the
+// achievements, the help pages and the hero list: every visit but the
+// first). And one frame of the map while a fling brings new rows into
+// view. On a copy of the shipped database.
 //
 //   bench_menu_screens --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
@@ -16,8 +19,11 @@
 #include "AchieveScene.h"
 #include "BenchSupport.h"
 #include "GameRecord.h"
+#include "HelpScene.h"
+#include "HeroList.h"
 #include "MainMenu.h"
 #include "MapScene.h"
+#include "ScreenFrame.h"
 #include "engine.h"
 
 namespace {
@@ -50,21 +56,25 @@ struct ScreenBench {
         director->mainLoop(kFrame);
         renderer->flush();
     }
+    // False (the benchmark skipped) without the shipped database.
+    bool ready(benchmark::State& state) const {
+        if (!copy.ok) state.SkipWithError("no shipped KELVData.db: build torvane_resources first");
+        return copy.ok;
+    }
 };
 
 template <eng::Scene* (*CreateScene)()>
 void firstFrame(benchmark::State& state) {
     ScreenBench bench;
-    if (!bench.copy.ok) {
-        state.SkipWithError("no shipped KELVData.db: build torvane_resources first");
-        return;
-    }
+    if (!bench.ready(state)) return;
+    eng::TextureCache* cache = bench.director->getTextureCache();
+    cache->setDropsUnused(state.range(0) != 0);  // cold:0 keeps every picture
     for (auto _ : state) {
         state.PauseTiming();
         // Nothing of the last screen stays: an empty scene (and, cold, no texture).
         bench.director->replaceScene(eng::Scene::create());
         bench.frame();
-        if (state.range(0)) bench.director->purgeCachedData();
+        if (state.range(0)) cache->removeAllTextures();
         state.ResumeTiming();
 
         bench.director->replaceScene(CreateScene());
@@ -79,6 +89,49 @@ void BM_AchievementsFirstFrame(benchmark::State& state) { firstFrame<AchieveScen
 BENCHMARK(BM_MainMenuFirstFrame)->ArgName("cold")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapFirstFrame)->ArgName("cold")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AchievementsFirstFrame)->ArgName("cold")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+eng::Scene* helpScene() {
+    HelpScene* help = HelpScene::create();
+    help->initWithUI(0);
+    return screen::sceneWith(help);
+}
+
+// The screen's pictures were dropped by the cache when the empty scene
+// replaced it (their alpha facts stay known, as in the program).
+template <eng::Scene* (*CreateScene)()>
+void droppedFirstFrame(benchmark::State& state) {
+    ScreenBench bench;
+    if (!bench.ready(state)) return;
+    GameRecord::shared()->setNowLevel(12);  // the help shows all its pages
+    eng::TextureCache* cache = bench.director->getTextureCache();
+    bench.director->replaceScene(CreateScene());
+    bench.frame();
+    double left = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench.director->replaceScene(eng::Scene::create());
+        bench.frame();
+        left = double(cache->getPixelBytes());
+        state.ResumeTiming();
+
+        bench.director->replaceScene(CreateScene());
+        bench.frame();
+    }
+    state.counters["draw_calls"] = double(bench.renderer->getDrawCallCount());
+    state.counters["pictures_MiB"] = double(cache->getPixelBytes()) / (1 << 20);
+    state.counters["left_after_drop_MiB"] = left / (1 << 20);
+}
+
+void BM_DroppedMainMenuFirstFrame(benchmark::State& state) { droppedFirstFrame<MainMenu::createScene>(state); }
+void BM_DroppedMapFirstFrame(benchmark::State& state) { droppedFirstFrame<MapScene::createScene>(state); }
+void BM_DroppedAchievementsFirstFrame(benchmark::State& state) { droppedFirstFrame<AchieveScene::createScene>(state); }
+void BM_DroppedHelpFirstFrame(benchmark::State& state) { droppedFirstFrame<helpScene>(state); }
+void BM_DroppedHeroListFirstFrame(benchmark::State& state) { droppedFirstFrame<HeroList::createScene>(state); }
+BENCHMARK(BM_DroppedMainMenuFirstFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DroppedMapFirstFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DroppedAchievementsFirstFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DroppedHelpFirstFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DroppedHeroListFirstFrame)->Unit(benchmark::kMillisecond);
 
 // Flicks the map's table: a quick drag of 600 (up when `up`) released while
 // moving, so the table glides on and slows down.
@@ -98,10 +151,7 @@ void fling(eng::Director* director, bool up) {
 // view (manual time: the frames in between, and the flicks, are not counted).
 void BM_MapFlingFrame(benchmark::State& state) {
     ScreenBench bench;
-    if (!bench.copy.ok) {
-        state.SkipWithError("no shipped KELVData.db: build torvane_resources first");
-        return;
-    }
+    if (!bench.ready(state)) return;
     bench.director->replaceScene(MapScene::createScene());
     bench.frame();
     auto* map = dynamic_cast<MapScene*>(bench.director->getRunningScene()->getChildren().at(0));

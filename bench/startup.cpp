@@ -2,8 +2,12 @@
 // `torvane --headless --frames 1 --data-dir DIR --server 127.0.0.1:PORT`
 // until it exits, on a fresh data directory (the database is copied out of
 // the assets) and on one that already holds it. The home screen's login
-// goes to a loopback port where nothing listens. The program is found next to this benchmark's build
-// directory (host/torvane) unless TORVANE_BINARY names it.
+// goes to a loopback port where nothing listens. And the same start against
+// the process floor, `torvane --help` (exec, the shared libraries, the
+// usage text), the two run one after the other in every iteration so that
+// both see the same load: the ratio of their times is the figure. The
+// program is found next to this benchmark's build directory (host/torvane)
+// unless TORVANE_BINARY names it.
 //
 //   bench_startup --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
@@ -13,6 +17,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -37,9 +43,11 @@ std::string programPath() {
 }
 
 // Runs the program once, output discarded; true when it exited with 0.
+// Without a data directory it runs `torvane --help`.
 bool runOnce(const std::string& program, const std::string& dataDir) {
     static const std::string server = "127.0.0.1:" + std::to_string(test::LoopbackServer::closedPort());
     std::vector<std::string> args = {program, "--headless", "--frames", "1", "--data-dir", dataDir, "--server", server};
+    if (dataDir.empty()) args = {program, "--help"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -100,6 +108,29 @@ void BM_ColdStartExistingDataDir(benchmark::State& state) {
         if (!runs.run(state, runs.root)) break;
 }
 BENCHMARK(BM_ColdStartExistingDataDir)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The time is the cold start's (existing data directory); the counters give
+// the floor's time beside it and the ratio of the two sums.
+void BM_ColdStartAgainstFloor(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    Runs runs;
+    runs.run(state, runs.root);
+    double start = 0, floor = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        if (!runs.run(state, "")) break;
+        const auto t1 = Clock::now();
+        if (!runs.run(state, runs.root)) break;
+        const auto t2 = Clock::now();
+        floor += std::chrono::duration<double>(t1 - t0).count();
+        start += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+    }
+    const double n = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["floor_ms"] = floor / n * 1000;
+    state.counters["times_floor"] = floor > 0 ? start / floor : 0;
+}
+BENCHMARK(BM_ColdStartAgainstFloor)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 

@@ -8,7 +8,7 @@ PACKAGES=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libcurl4-openssl-dev libsqlite3-dev rapidjson-dev libpugixml-dev
-  fonts-wqy-microhei zlib1g-dev
+  fonts-wqy-microhei zlib1g-dev libpng-dev libdeflate-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # The window check: a virtual X server, mouse clicks sent through it and
   # pictures of the window (xwd).

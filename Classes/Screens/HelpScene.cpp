@@ -14,8 +14,11 @@
 #include "base/Ref.h"
 #include "director/Director.h"
 #include "scene/Sprite.h"
+#include "scene/Texture2D.h"
 
 namespace {
+
+const char* const kNextPageKey = "the next help page";
 
 // The page numbers of a mode, in strip order; mode 0 shows pages 1 to N,
 // N growing with the frontier level.
@@ -77,10 +80,38 @@ void HelpScene::initScroll(int mode) {
     addChild(pageStrip);
     const std::vector<std::string> pictures = picturesOf(mode);
     pageCount = int(pictures.size());
+    // A page's picture is decoded when it is about to come into view: the
+    // strip holds them all at their size, undecoded. The first frame draws
+    // (and decodes) the first page; the next one is decoded in the frame
+    // after that.
     for (std::size_t k = 0; k < pictures.size(); ++k) {
         auto* page = eng::Sprite::create(pictures[k]);
         page->setPosition(winSize.width * float(k), 0);
         pageStrip->addChild(page);
+    }
+    schedule(
+        [this](float) {
+            eng::Texture2D* first = pagePicture(currentPage);
+            if (first && !first->hasPixels()) return;  // not drawn yet
+            unschedule(kNextPageKey);
+            keepPagesNearCurrent();
+        },
+        kNextPageKey);
+}
+
+eng::Texture2D* HelpScene::pagePicture(int page) const {
+    if (!pageStrip || page < 1 || page > int(pageStrip->getChildrenCount())) return nullptr;
+    return static_cast<eng::Sprite*>(pageStrip->getChildren().at(std::size_t(page - 1)))->getTexture();
+}
+
+void HelpScene::keepPagesNearCurrent() {
+    for (int page = 1; page <= int(pageStrip->getChildrenCount()); ++page) {
+        eng::Texture2D* picture = pagePicture(page);
+        if (!picture) continue;
+        if (page == currentPage || page == currentPage + 1)
+            picture->loadPixels();
+        else
+            picture->releasePixels();
     }
 }
 
@@ -96,6 +127,10 @@ void HelpScene::menuNext(eng::Ref*) {
         return;
     }
     ++currentPage;
-    pageStrip->runAction(eng::MoveTo::create(
-        0.5f, eng::Vec2(winSize.width / 2 - winSize.width * float(currentPage - 1), winSize.height / 2)));
+    // The page after the one coming in is decoded now, before the slide;
+    // the page going out lets go of its pixels when the slide ends.
+    if (eng::Texture2D* next = pagePicture(currentPage + 1)) next->loadPixels();
+    pageStrip->runAction(eng::Sequence::create(
+        eng::MoveTo::create(0.5f, eng::Vec2(winSize.width / 2 - winSize.width * float(currentPage - 1), winSize.height / 2)),
+        eng::CallFunc::create([this] { keepPagesNearCurrent(); })));
 }

@@ -10,6 +10,7 @@
 
 namespace eng {
 class Ref;
+class Texture2D;
 }
 
 class HelpScene : public eng::LayerColor, public eng::ScrollViewDelegate {
@@ -36,6 +37,12 @@ protected:
     HelpScene() = default;
 
 private:
+    // The picture of page `page` (1-based), or null.
+    eng::Texture2D* pagePicture(int page) const;
+    // The shown page and the next one keep their pictures decoded; the
+    // others let go of theirs.
+    void keepPagesNearCurrent();
+
     eng::Layer* pageStrip = nullptr;  // every page of the mode, side by side
     int currentPage = 1;              // 1-based
     int pageCount = 0;                // a count below 1 leaves at the first press

@@ -1,5 +1,9 @@
 #include "director/Director.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "actions/ActionManager.h"
 #include "base/MainThreadQueue.h"
 #include "base/Ref.h"
@@ -12,6 +16,13 @@
 #include "scheduler/Scheduler.h"
 
 namespace eng {
+
+namespace {
+// Free heap memory kept at a scene change, and the seconds between two
+// returns of it.
+constexpr std::size_t kHeapSlack = std::size_t(4) << 20;
+constexpr double kHeapTrimEvery = 10;
+}  // namespace
 
 Director* Director::getInstance() {
     static Director* instance = new Director();
@@ -44,10 +55,12 @@ void Director::reset() {
     _totalFrames = 0;
     _totalTime = 0;
     _deltaTime = 0;
+    _lastHeapTrim = 0;
     // Releasing pooled objects can autorelease others (listeners of
     // destroyed nodes); drain until it stays empty.
     for (int i = 0; i < 16 && AutoreleasePool::getInstance()->size() > 0; ++i) AutoreleasePool::getInstance()->clear();
     _textureCache->removeAllTextures();
+    _textureCache->resetSettings();
 }
 
 // ---- scenes ------------------------------------------------------------------------
@@ -95,6 +108,21 @@ void Director::switchScene() {
     _runningScene = next;  // keeps the reference taken by replaceScene
     next->onEnter();
     next->onEnterTransitionDidFinish();
+    // The pictures only the old scene used go now, not at the next purge.
+    _textureCache->sceneReplaced();
+    returnFreeHeap();
+}
+
+// The old scenes' small pictures and texts leave free memory between the
+// heap's blocks still in use, which the heap keeps. At a scene change, at
+// most once in kHeapTrimEvery seconds (giving memory back costs page faults
+// when it is used again), it goes back to the system when there is much.
+void Director::returnFreeHeap() {
+#if defined(__GLIBC__)
+    if (_totalTime - _lastHeapTrim < kHeapTrimEvery) return;
+    _lastHeapTrim = _totalTime;
+    if (mallinfo2().fordblks > kHeapSlack) malloc_trim(0);
+#endif
 }
 
 // ---- sizes ---------------------------------------------------------------------------

@@ -24,9 +24,10 @@ public:
 
     // Back to the start state (tests, shutdown): the running scene exits and
     // is released (with cleanup), a pending scene is dropped, every timer,
-    // action and listener is removed, the texture cache emptied, the view
-    // and renderer detached, counters zeroed, settings back to defaults and
-    // the autorelease pool drained. Work queued in the MainThreadQueue stays.
+    // action and listener is removed, the texture cache emptied (its budget
+    // and dropping back to their defaults), the view and renderer detached,
+    // counters zeroed, settings back to defaults and the autorelease pool
+    // drained. Work queued in the MainThreadQueue stays.
     void reset();
 
     // ---- scenes ----------------------------------------------------------
@@ -35,8 +36,9 @@ public:
     void runWithScene(Scene* scene);
     // Switches to `scene` at the next frame boundary (after this frame's
     // timers, actions and queued work): the running scene exits, is cleaned
-    // up and released, then the new one enters. The caller builds the new
-    // scene before calling. A second call in one frame wins over the first.
+    // up and released, then the new one enters, and the texture cache drops
+    // the pictures no longer in use (TextureCache). The caller builds the
+    // new scene before calling. A second call in one frame wins over the first.
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const { return _runningScene; }
     Scene* getNextScene() const { return _nextScene; }
@@ -106,6 +108,7 @@ private:
     // The running scene exits (when it is running), is cleaned up and released.
     void retireRunningScene();
     void switchScene();
+    void returnFreeHeap();
 
     Scene* _runningScene = nullptr;
     Scene* _nextScene = nullptr;
@@ -124,6 +127,7 @@ private:
     unsigned long long _totalFrames = 0;
     double _totalTime = 0;
     float _deltaTime = 0;
+    double _lastHeapTrim = 0;  // _totalTime of the last return of free heap memory
 };
 
 }  // namespace eng

@@ -1,6 +1,12 @@
 #include "draw/FontCache.h"
 
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
 
 #include <sstream>
 
@@ -75,25 +81,53 @@ TTF_Font* FontCache::font(const std::string& fullPath, int pointSize, int outlin
     if (fullPath.empty() || pointSize <= 0) return nullptr;
     auto key = std::make_tuple(fullPath, pointSize, outline);
     auto it = _fonts.find(key);
-    if (it != _fonts.end()) return it->second;
+    if (it != _fonts.end()) {
+        it->second.lastUse = ++_uses;
+        return it->second.font;
+    }
     if (!TTF_WasInit() && TTF_Init() != 0) {
         log("font engine: %s", TTF_GetError());
         return nullptr;
     }
-    TTF_Font* f = TTF_OpenFont(fullPath.c_str(), pointSize);
+    TTF_Font* f = nullptr;
+    if (const FontFile* file = mapped(fullPath))
+        f = TTF_OpenFontRW(SDL_RWFromConstMem(file->data, int(file->size)), 1, pointSize);
     if (!f) {
         if (!_failed[fullPath]) log("font not opened: %s: %s", fullPath.c_str(), TTF_GetError());
         _failed[fullPath] = true;
         return nullptr;
     }
     if (outline > 0) TTF_SetFontOutline(f, outline);
-    _fonts[key] = f;
+    if (_fonts.size() >= kMaxFaces) {
+        auto oldest = _fonts.begin();
+        for (auto i = _fonts.begin(); i != _fonts.end(); ++i)
+            if (i->second.lastUse < oldest->second.lastUse) oldest = i;
+        TTF_CloseFont(oldest->second.font);
+        _fonts.erase(oldest);
+    }
+    _fonts[key] = Face{f, ++_uses};
     return f;
 }
 
 void FontCache::clear() {
-    for (auto& kv : _fonts) TTF_CloseFont(kv.second);
+    for (auto& kv : _fonts) TTF_CloseFont(kv.second.font);
     _fonts.clear();
+    for (auto& kv : _files) ::munmap(kv.second.data, kv.second.size);
+    _files.clear();
+}
+
+const FontCache::FontFile* FontCache::mapped(const std::string& fullPath) {
+    auto it = _files.find(fullPath);
+    if (it != _files.end()) return &it->second;
+    const int fd = ::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    void* data = MAP_FAILED;
+    if (::fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size <= INT_MAX)
+        data = ::mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (data == MAP_FAILED) return nullptr;
+    return &(_files[fullPath] = FontFile{data, std::size_t(st.st_size)});
 }
 
 }  // namespace eng

@@ -48,6 +48,7 @@ RenderTexture::~RenderTexture() {
 
 void RenderTexture::begin() {
     if (_begun) return;
+    keepWhatWasDrawn();
     _begun = true;
     Director* d = Director::getInstance();
     _previous = d->getRenderer();
@@ -60,6 +61,7 @@ void RenderTexture::beginWithClear(float r, float g, float b, float a) {
 }
 
 void RenderTexture::clear(float r, float g, float b, float a) {
+    keepWhatWasDrawn();
     SDL_Renderer* sr = _renderer->getSdlRenderer();
     SDL_RenderSetClipRect(sr, nullptr);
     SDL_SetRenderDrawBlendMode(sr, SDL_BLENDMODE_NONE);
@@ -77,32 +79,45 @@ void RenderTexture::end() {
     _begun = false;
     Director::getInstance()->setRenderer(_previous);
     _previous = nullptr;
+    // The texture is made from the pixels when it is first wanted: a
+    // picture that is only saved never needs this copy of them.
     safeRelease(_texture);
-    _texture = Texture2D::createWithSurface(newImage(), "render-texture");
-    if (_texture) _texture->retain();
+    _textureDue = true;
 }
+
+Texture2D* RenderTexture::getTexture() const {
+    if (_textureDue) {
+        _textureDue = false;
+        _texture = Texture2D::createWithSurface(newImage(), "render-texture");
+        if (_texture) _texture->retain();
+    }
+    return _texture;
+}
+
+void RenderTexture::keepWhatWasDrawn() { getTexture(); }
 
 SDL_Surface* RenderTexture::newImage() const { return _renderer->readPixels(); }
 
 bool RenderTexture::saveToFile(const std::string& fileName, ImageFormat format, bool isRGBA,
                                const std::function<void(RenderTexture*, const std::string&)>& callback) {
     std::string path = fullOutputPath(fileName);
-    SDL_Surface* pixels = newImage();
-    if (pixels && (format == ImageFormat::JPEG || !isRGBA)) {
-        SDL_Surface* rgb = SDL_ConvertSurfaceFormat(pixels, SDL_PIXELFORMAT_RGB24, 0);
-        SDL_FreeSurface(pixels);
-        pixels = rgb;
-    }
+    // Written from the target's own pixels: only the file's format is a copy.
+    _renderer->flush();
+    SDL_Surface* target = _renderer->getSurface();
+    SDL_Surface* rgb = format == ImageFormat::JPEG || !isRGBA
+                           ? SDL_ConvertSurfaceFormat(target, SDL_PIXELFORMAT_RGB24, 0)
+                           : nullptr;
+    SDL_Surface* pixels = format == ImageFormat::JPEG || !isRGBA ? rgb : target;
     bool ok = pixels && (format == ImageFormat::JPEG ? IMG_SaveJPG(pixels, path.c_str(), 90)
                                                      : IMG_SavePNG(pixels, path.c_str())) == 0;
-    if (pixels) SDL_FreeSurface(pixels);
+    if (rgb) SDL_FreeSurface(rgb);
     if (!ok) log("render texture not saved: %s", path.c_str());
     if (callback) callback(this, path);
     return ok;
 }
 
 void RenderTexture::draw(Renderer* renderer, const AffineTransform& world, const Color4B& displayed) {
-    if (!renderer || !_texture || displayed.a == 0) return;
+    if (!renderer || displayed.a == 0 || !getTexture()) return;
     Rect r(0, 0, float(_width), float(_height));
     renderer->drawTexturedQuad(_texture, r, r, world, displayed, false, false);
 }

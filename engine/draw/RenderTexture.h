@@ -58,7 +58,7 @@ public:
     int getPixelsHigh() const { return _height; }
     bool isBegun() const { return _begun; }
     // What was drawn, as of the last end (null before).
-    Texture2D* getTexture() const { return _texture; }
+    Texture2D* getTexture() const;
 
     // Shows the texture like a sprite of its size.
     void draw(Renderer* renderer, const AffineTransform& worldTransform,
@@ -70,9 +70,13 @@ protected:
 private:
     std::unique_ptr<SdlRenderer> _renderer;
     Renderer* _previous = nullptr;
+    // Makes the texture of the last end before the pixels change.
+    void keepWhatWasDrawn();
+
     bool _begun = false;
     int _width = 0, _height = 0;
-    Texture2D* _texture = nullptr;
+    mutable Texture2D* _texture = nullptr;
+    mutable bool _textureDue = false;  // ended since the texture was made
 };
 
 // Draws the running scene into a picture of the window's size and writes it

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +15,7 @@
 #endif
 
 #include "base/Log.h"
+#include "base/PixelMemory.h"
 #include "base/Ref.h"
 #include "director/GLView.h"
 #include "scene/Pixels.h"
@@ -39,14 +41,6 @@ struct TextureSlot {
         unsigned version;
     };
     std::vector<Entry> entries;
-    // Alpha facts of the pixels, valid while alphaVersion is the texture's
-    // version: the smallest alpha, the rectangle holding every pixel that
-    // is not fully transparent, and per row the longest run [first, second)
-    // of fully opaque pixels.
-    int minAlpha = -1;
-    unsigned alphaVersion = 0;
-    SDL_Rect ink{0, 0, 0, 0};
-    std::vector<std::pair<int, int>> opaqueRuns;
 };
 
 void deleteSlot(void* p) {
@@ -436,7 +430,12 @@ void softFill(SDL_Surface* dst, const SDL_Rect& clip, const SDL_FRect& dr, const
 SdlRenderer::SdlRenderer() : _serial(g_nextSerial++) { liveRenderers()[_serial] = this; }
 
 bool SdlRenderer::initSoftware(int width, int height) {
-    _surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (width <= 0 || height <= 0 || std::size_t(width) * 4 > std::size_t(INT_MAX) / std::size_t(height)) return false;
+    // Zero-filled memory of its own: no clearing pass over fresh pages.
+    _pixelBytes = std::size_t(width) * std::size_t(height) * 4;
+    _pixels = allocatePixels(_pixelBytes);
+    if (_pixels)
+        _surface = SDL_CreateRGBSurfaceWithFormatFrom(_pixels, width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!_surface) return false;
     _renderer = SDL_CreateSoftwareRenderer(_surface);
     if (!_renderer) return false;
@@ -478,11 +477,10 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window) {
 
 SdlRenderer::~SdlRenderer() {
     liveRenderers().erase(_serial);
-    _scratch[0].reset();
-    _scratch[1].reset();
-    if (_maskUpload) SDL_DestroyTexture(_maskUpload);
+    releaseScratch();
     if (_renderer) SDL_DestroyRenderer(_renderer);  // frees this renderer's textures
     if (_surface) SDL_FreeSurface(_surface);
+    freePixels(_pixels, _pixelBytes);
     safeRelease(_view);
 }
 
@@ -502,7 +500,8 @@ void SdlRenderer::setMapping(float designHeight, float scaleX, float scaleY, flo
 }
 
 Vec2 SdlRenderer::toPixel(const Vec2& p) const {
-    return Vec2(_offsetX + p.x * _scaleX, _offsetY + (_designHeight - p.y) * _scaleY);
+    // The origin is a whole number of pixels: taking it off is exact.
+    return Vec2(_offsetX + p.x * _scaleX - float(_originX), _offsetY + (_designHeight - p.y) * _scaleY - float(_originY));
 }
 
 SDL_Rect SdlRenderer::pixelRectOf(const Rect& worldRect) const {
@@ -547,6 +546,10 @@ void SdlRenderer::endFrame() {
     ensureCleared();
     _clipStack.clear();
     applyClip();
+    // The masked pass's targets stay while frames use them (the home
+    // screen's title light), and go after the first frame that does not.
+    if (!_maskedThisFrame) releaseScratch();
+    _maskedThisFrame = false;
     if (!_captures.empty()) {
         auto captures = std::move(_captures);
         _captures.clear();
@@ -621,45 +624,9 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
     return t;
 }
 
-namespace {
-
-// The slot of a texture with its alpha facts up to date (null without pixels).
-TextureSlot* alphaFacts(Texture2D* texture) {
-    if (!texture || !texture->getSurface()) return nullptr;
-    TextureSlot* slot = slotOf(texture);
-    if (slot->minAlpha >= 0 && slot->alphaVersion == texture->getVersion()) return slot;
-    SDL_Surface* s = texture->getSurface();
-    int m = 255, inkX0 = s->w, inkY0 = s->h, inkX1 = 0, inkY1 = 0;
-    slot->opaqueRuns.assign(std::size_t(s->h), {0, 0});
-    SDL_LockSurface(s);
-    for (int y = 0; y < s->h; ++y) {
-        const unsigned char* row = pixelAt(s, 0, y);
-        int runStart = 0;
-        auto& best = slot->opaqueRuns[std::size_t(y)];
-        for (int x = 0; x <= s->w; ++x) {
-            const int a = x < s->w ? int(row[x * 4 + 3]) : 0;
-            if (x < s->w) {
-                m = std::min(m, a);
-                if (a > 0) inkX0 = std::min(inkX0, x), inkX1 = std::max(inkX1, x + 1), inkY0 = std::min(inkY0, y),
-                           inkY1 = std::max(inkY1, y + 1);
-            }
-            if (a == 255) continue;
-            if (x - runStart > best.second - best.first) best = {runStart, x};
-            runStart = x + 1;
-        }
-    }
-    SDL_UnlockSurface(s);
-    slot->minAlpha = m;
-    slot->ink = inkX1 > inkX0 ? SDL_Rect{inkX0, inkY0, inkX1 - inkX0, inkY1 - inkY0} : SDL_Rect{0, 0, 0, 0};
-    slot->alphaVersion = texture->getVersion();
-    return slot;
-}
-
-}  // namespace
-
 int SdlRenderer::minimumAlpha(Texture2D* texture) {
-    TextureSlot* slot = alphaFacts(texture);
-    return slot ? slot->minAlpha : 0;
+    const AlphaFacts* facts = texture ? texture->getAlphaFacts() : nullptr;
+    return facts ? facts->minAlpha : 0;
 }
 
 // ---- drawing ----------------------------------------------------------------------
@@ -671,15 +638,23 @@ void SdlRenderer::drawTexturedQuad(Texture2D* texture, const Rect& tr, const Rec
         drawSolidRect(quad, world, Color4B(255, 255, 255, 255));
         return;
     }
-    // Headless, quads are drawn straight onto the surface and need no SDL texture.
-    SDL_Texture* tex = _surface ? nullptr : textureFor(texture);
-    if (!tex && !_surface) return;
     const float tw = float(texture->getPixelsWide()), th = float(texture->getPixelsHigh());
     Vec2 p0 = toPixel(world.apply(Vec2(quad.getMinX(), quad.getMinY())));  // bottom-left
     Vec2 p1 = toPixel(world.apply(Vec2(quad.getMaxX(), quad.getMinY())));  // bottom-right
     Vec2 p2 = toPixel(world.apply(Vec2(quad.getMaxX(), quad.getMaxY())));  // top-right
     Vec2 p3 = toPixel(world.apply(Vec2(quad.getMinX(), quad.getMaxY())));  // top-left
     ++_drawCalls;
+    // A quad wholly outside the clip draws nothing and leaves its pixels
+    // alone (a picture not decoded yet stays so).
+    const SDL_Rect clip = currentClip();
+    if (std::max(std::max(p0.x, p1.x), std::max(p2.x, p3.x)) <= float(clip.x) ||
+        std::min(std::min(p0.x, p1.x), std::min(p2.x, p3.x)) >= float(clip.x + clip.w) ||
+        std::max(std::max(p0.y, p1.y), std::max(p2.y, p3.y)) <= float(clip.y) ||
+        std::min(std::min(p0.y, p1.y), std::min(p2.y, p3.y)) >= float(clip.y + clip.h))
+        return;
+    // Headless, quads are drawn straight onto the surface and need no SDL texture.
+    SDL_Texture* tex = _surface ? nullptr : textureFor(texture);
+    if (!tex && (!_surface || !texture->getSurface())) return;
     if (axisAligned(world)) {
         SDL_FRect dst{std::min(p0.x, p1.x), std::min(p0.y, p3.y), std::fabs(p1.x - p0.x), std::fabs(p0.y - p3.y)};
         if (dst.w <= 0 || dst.h <= 0) return;
@@ -697,7 +672,7 @@ void SdlRenderer::drawTexturedQuad(Texture2D* texture, const Rect& tr, const Rec
             _clearPending = false;  // every pixel is about to be written
         if (drawsDirectly()) {
             softCopy(_surface, currentClip(), pixels, src, dst, (flip & SDL_FLIP_HORIZONTAL) != 0,
-                     (flip & SDL_FLIP_VERTICAL) != 0, color, opaque, &alphaFacts(texture)->opaqueRuns);
+                     (flip & SDL_FLIP_VERTICAL) != 0, color, opaque, &texture->getAlphaFacts()->opaqueRuns);
             return;
         }
         SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
@@ -714,7 +689,7 @@ void SdlRenderer::drawTexturedQuad(Texture2D* texture, const Rect& tr, const Rec
         SDL_Surface* pixels = texture->getSurface();
         SDL_Rect whole{0, 0, pixels->w, pixels->h};
         if (intersect(src, whole, &src))
-            softTurnedCopy(_surface, currentClip(), pixels, src, alphaFacts(texture)->ink, p0, p1, p3, flipX, flipY,
+            softTurnedCopy(_surface, currentClip(), pixels, src, texture->getAlphaFacts()->ink, p0, p1, p3, flipX, flipY,
                            color);
         return;
     }
@@ -894,12 +869,35 @@ bool SdlRenderer::drawsDirectly() {
     return true;
 }
 
-SdlRenderer* SdlRenderer::scratch(int which) {
+SdlRenderer* SdlRenderer::scratch(int which, const SDL_Rect& region) {
     auto& s = _scratch[which];
-    if (!s || s->_width != _width || s->_height != _height) s = createHeadless(_width, _height);
+    if (!s || s->_width < region.w || s->_height < region.h) s = createHeadless(region.w, region.h);
     if (!s) return nullptr;
+    // The same mapping as this target's, with the region's corner at the
+    // scratch target's origin.
     s->setMapping(_designHeight, _scaleX, _scaleY, _offsetX, _offsetY);
+    s->_originX = _originX + region.x;
+    s->_originY = _originY + region.y;
     return s.get();
+}
+
+std::size_t SdlRenderer::getScratchBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& s : _scratch)
+        if (s) bytes += s->_pixelBytes + s->getScratchBytes();
+    if (_maskUpload) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(_maskUpload, nullptr, nullptr, &w, &h);
+        bytes += std::size_t(w) * std::size_t(h) * 4;
+    }
+    return bytes;
+}
+
+void SdlRenderer::releaseScratch() {
+    _scratch[0].reset();
+    _scratch[1].reset();
+    if (_maskUpload) SDL_DestroyTexture(_maskUpload);
+    _maskUpload = nullptr;
 }
 
 void SdlRenderer::drawMasked(const std::function<void(Renderer*)>& stencil,
@@ -938,17 +936,21 @@ void SdlRenderer::drawMasked(const std::function<void(Renderer*)>& stencil,
     }
     SDL_Rect full{0, 0, _width, _height};
     if (!intersect(region, full, &region)) return;
-    SdlRenderer* mask = _scratchBusy ? nullptr : scratch(0);
-    SdlRenderer* layer = _scratchBusy ? nullptr : scratch(1);
+    // The scratch targets cover the region only; their pixel (0, 0) is the
+    // region's corner.
+    const SDL_Rect local{0, 0, region.w, region.h};
+    SdlRenderer* mask = _scratchBusy ? nullptr : scratch(0, region);
+    SdlRenderer* layer = _scratchBusy ? nullptr : scratch(1, region);
     if (!mask || !layer) {
         content(this);  // cannot mask: draw unmasked rather than lose the content
         return;
     }
     _scratchBusy = true;
+    _maskedThisFrame = true;
     for (SdlRenderer* s : {mask, layer}) {
         SDL_RenderFlush(s->_renderer);
-        SDL_FillRect(s->_surface, &region, 0);
-        s->_clipStack.assign(1, region);
+        SDL_FillRect(s->_surface, &local, 0);
+        s->_clipStack.assign(1, local);
         s->applyClip();
     }
     mask->_solidMode = alphaThreshold >= 1;
@@ -963,10 +965,10 @@ void SdlRenderer::drawMasked(const std::function<void(Renderer*)>& stencil,
     const int threshold = alphaThreshold >= 1 ? 0 : std::max(0, int(alphaThreshold * 255));
     SDL_Surface* ms = mask->_surface;
     SDL_Surface* ls = layer->_surface;
-    for (int y = region.y; y < region.y + region.h; ++y) {
-        const unsigned char* mrow = pixelAt(ms, 0, y);
-        unsigned char* lrow = pixelAt(ls, 0, y);
-        for (int x = region.x; x < region.x + region.w; ++x) {
+    for (int y = 0; y < region.h; ++y) {
+        const auto* mrow = pixelAt(ms, 0, y);
+        auto* lrow = pixelAt(ls, 0, y);
+        for (int x = 0; x < region.w; ++x) {
             unsigned char* p = lrow + x * 4;
             bool pass = mrow[x * 4 + 3] > threshold;
             if (pass == inverted) {
@@ -992,20 +994,20 @@ void SdlRenderer::drawMasked(const std::function<void(Renderer*)>& stencil,
     if (_maskUpload) {
         int w = 0, h = 0;
         SDL_QueryTexture(_maskUpload, nullptr, nullptr, &w, &h);
-        if (w != _width || h != _height) {
+        if (w < region.w || h < region.h) {
             SDL_DestroyTexture(_maskUpload);
             _maskUpload = nullptr;
         }
     }
     if (!_maskUpload) {
-        _maskUpload = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, _width, _height);
+        _maskUpload =
+            SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, region.w, region.h);
         if (_maskUpload) SDL_SetTextureBlendMode(_maskUpload, SDL_BLENDMODE_BLEND);
     }
     if (!_maskUpload) return;
-    const unsigned char* src = pixelAt(ls, region.x, region.y);
-    SDL_UpdateTexture(_maskUpload, &region, src, ls->pitch);
+    SDL_UpdateTexture(_maskUpload, &local, ls->pixels, ls->pitch);
     ++_drawCalls;
-    SDL_RenderCopy(_renderer, _maskUpload, &region, &region);
+    SDL_RenderCopy(_renderer, _maskUpload, &local, &region);
 }
 
 }  // namespace eng

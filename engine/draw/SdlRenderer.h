@@ -83,6 +83,10 @@ public:
     bool isSoftware() const { return _software; }
     // Draw calls issued to SDL since the last beginFrame.
     int getDrawCallCount() const { return _drawCalls; }
+    // Bytes of pixels the masked passes' targets hold now: the area of the
+    // masked content, from the first frame that masks until the end of the
+    // first frame that does not.
+    std::size_t getScratchBytes() const;
     // The SDL texture of `texture` for this renderer (uploaded on first use
     // and again when the texture's pixels change). Null on failure.
     SDL_Texture* textureFor(Texture2D* texture);
@@ -98,7 +102,10 @@ private:
     // Pushes a clip in target pixels, cut to the current one.
     void pushPixelClip(const SDL_Rect& pixelRect);
     SDL_Rect pixelRectOf(const Rect& worldRect) const;
-    SdlRenderer* scratch(int which);
+    // Scratch target `which` (0 the mask, 1 the content) covering `region`
+    // of this target's pixels.
+    SdlRenderer* scratch(int which, const SDL_Rect& region);
+    void releaseScratch();
     SDL_Rect currentClip() const;
     void ensureCleared();
     // Headless: flushes SDL's queue and says the surface may be drawn on directly.
@@ -108,6 +115,8 @@ private:
 
     SDL_Renderer* _renderer = nullptr;
     SDL_Surface* _surface = nullptr;  // owned when headless
+    void* _pixels = nullptr;          // its pixels, from allocatePixels
+    std::size_t _pixelBytes = 0;
     SDL_Texture* _maskUpload = nullptr;  // streaming texture for masked passes
     bool _software = false;
     bool _presents = false;
@@ -129,6 +138,8 @@ private:
     std::vector<Capture> _captures;
     std::unique_ptr<SdlRenderer> _scratch[2];  // mask and content targets of masked passes
     bool _scratchBusy = false;
+    bool _maskedThisFrame = false;
+    int _originX = 0, _originY = 0;  // target pixel of this renderer's (0, 0) (scratch targets)
     std::vector<SDL_Vertex> _vertexBuffer;
 };
 

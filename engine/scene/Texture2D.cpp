@@ -2,12 +2,27 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "base/FileUtils.h"
 #include "base/Log.h"
+#include "base/PixelMemory.h"
 #include "base/Text.h"
 #include "director/Director.h"
-#include "base/FileUtils.h"
 #include "scene/Pixels.h"
+#include "scene/PngDecoder.h"
 
 namespace eng {
 
@@ -19,28 +34,136 @@ SDL_Surface* toRGBA32(SDL_Surface* surface) {
     SDL_FreeSurface(surface);
     return converted;
 }
+
+long long fileTimeOf(const struct stat& st) { return (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec; }
+
+// The whole file at `path`, with its size and modification time (which
+// tell whether alpha facts found earlier still belong to it); false, with
+// the reason in `why`, when it cannot be read.
+bool readPictureFile(const std::string& path, std::vector<unsigned char>& out, long long& time, std::string& why) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        why = std::string("cannot open: ") + std::strerror(errno);
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    time = fileTimeOf(st);
+    out.resize(std::size_t(st.st_size));
+    std::size_t got = 0;
+    while (got < out.size()) {
+        const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += std::size_t(n);
+    }
+    ::close(fd);
+    if (got != out.size()) {
+        why = "cannot read";
+        return false;
+    }
+    return true;
+}
+
+unsigned long long currentFrame() { return Director::getInstance()->getTotalFrames(); }
 }  // namespace
+
+// ---- AlphaFacts -------------------------------------------------------------------
+
+AlphaFacts AlphaFacts::scan(const unsigned char* pixels, int width, int height, int pitch) {
+    AlphaFacts facts;
+    facts.start(height);
+    for (int y = 0; y < height; ++y) facts.addRow(pixels + std::ptrdiff_t(y) * pitch, width, y);
+    facts.finish();
+    return facts;
+}
+
+void AlphaFacts::start(int height) {
+    minAlpha = 255;
+    opaqueRuns.assign(std::size_t(std::max(0, height)), {0, 0});
+    _inkX0 = _inkY0 = INT_MAX;
+    _inkX1 = _inkY1 = 0;
+}
+
+void AlphaFacts::addRow(const unsigned char* row, int width, int y) {
+    int rowMin = 255, first = -1, last = -1;
+    int runStart = 0;
+    std::pair<int, int> best{0, 0};
+    // A pixel that is not opaque ends the run before it.
+    auto endRun = [&](int x) {
+        if (x - runStart > best.second - best.first) best = {runStart, x};
+    };
+    auto addPixel = [&](int x) {
+        const int alpha = row[x * 4 + 3];
+        rowMin = std::min(rowMin, alpha);
+        if (alpha > 0) {
+            if (first < 0) first = x;
+            last = x;
+        }
+        if (alpha == 255) return;
+        endRun(x);
+        runStart = x + 1;
+    };
+    int x = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time while they are all opaque or all transparent,
+    // the common cases of pictures; mixed groups go one pixel at a time.
+    const __m128i alphaBytes = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 4 <= width; x += 4) {
+        const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x * 4)), alphaBytes);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, alphaBytes)) == 0xFFFF) {
+            if (first < 0) first = x;
+            last = x + 3;
+            continue;
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF) {
+            rowMin = 0;
+            endRun(x);
+            runStart = x + 4;
+            continue;
+        }
+        for (int i = x; i < x + 4; ++i) addPixel(i);
+    }
+#endif
+    for (; x < width; ++x) addPixel(x);
+    endRun(width);
+    minAlpha = std::min(minAlpha, rowMin);
+    if (std::size_t(y) < opaqueRuns.size()) opaqueRuns[std::size_t(y)] = best;
+    if (first >= 0) {
+        _inkX0 = std::min(_inkX0, first);
+        _inkX1 = std::max(_inkX1, last + 1);
+        _inkY0 = std::min(_inkY0, y);
+        _inkY1 = std::max(_inkY1, y + 1);
+    }
+}
+
+void AlphaFacts::finish() {
+    ink = _inkX1 > _inkX0 ? SDL_Rect{_inkX0, _inkY0, _inkX1 - _inkX0, _inkY1 - _inkY0} : SDL_Rect{0, 0, 0, 0};
+}
+
+// ---- Texture2D ----------------------------------------------------------------------
 
 Texture2D* Texture2D::createWithSurface(SDL_Surface* surface, const std::string& name) {
     surface = toRGBA32(surface);
     if (!surface) return nullptr;
     auto* t = new Texture2D();
     t->_name = name;
-    t->_surface = surface;
-    t->_pixelsWide = surface->w;
-    t->_pixelsHigh = surface->h;
+    t->setSurface(surface, nullptr, 0);
     t->autorelease();
     return t;
 }
 
-Texture2D* Texture2D::createPlaceholder(const std::string& name) {
-    const int n = 64, square = 8;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGBA32);
+namespace {
+// The stand-in's magenta and black checker of 8 x 8 squares, w x h.
+SDL_Surface* checkerSurface(int w, int h) {
+    const int square = 8;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return nullptr;
     SDL_LockSurface(s);
-    for (int y = 0; y < n; ++y) {
-        unsigned char* row = pixelAt(s, 0, y);
-        for (int x = 0; x < n; ++x) {
+    for (int y = 0; y < h; ++y) {
+        auto* row = pixelAt(s, 0, y);
+        for (int x = 0; x < w; ++x) {
             bool magenta = ((x / square) + (y / square)) % 2 == 0;
             unsigned char* p = row + x * 4;
             p[0] = magenta ? 255 : 0;
@@ -50,14 +173,36 @@ Texture2D* Texture2D::createPlaceholder(const std::string& name) {
         }
     }
     SDL_UnlockSurface(s);
-    Texture2D* t = createWithSurface(s, name);
+    return s;
+}
+}  // namespace
+
+Texture2D* Texture2D::createPlaceholder(const std::string& name) {
+    Texture2D* t = createWithSurface(checkerSurface(64, 64), name);
     if (t) t->_placeholder = true;
     return t;
 }
 
 Texture2D::~Texture2D() {
     if (_backendHandle && _backendDeleter) _backendDeleter(_backendHandle);
+    freeSurface();
+}
+
+void Texture2D::setSurface(SDL_Surface* surface, void* ownPixels, std::size_t ownBytes) {
+    freeSurface();
+    _surface = surface;
+    _ownPixels = ownPixels;
+    _ownPixelBytes = ownBytes;
+    _pixelsWide = surface->w;
+    _pixelsHigh = surface->h;
+}
+
+void Texture2D::freeSurface() {
     if (_surface) SDL_FreeSurface(_surface);
+    freePixels(_ownPixels, _ownPixelBytes);
+    _surface = nullptr;
+    _ownPixels = nullptr;
+    _ownPixelBytes = 0;
 }
 
 Size Texture2D::getContentSize() const {
@@ -66,11 +211,98 @@ Size Texture2D::getContentSize() const {
     return Size(_pixelsWide / f, _pixelsHigh / f);
 }
 
+SDL_Surface* Texture2D::getSurface() {
+    if (!_surface && !_path.empty() && !_decodeFailed) {
+        std::string why;
+        if (decodeFile(&why)) {
+            Director::getInstance()->getTextureCache()->pixelsDecoded(this);
+        } else {
+            // Shown as the stand-in's checker, at the picture's size.
+            log("bad picture: %s: %s", logQuote(_name).c_str(), why.c_str());
+            if (SDL_Surface* checker = checkerSurface(std::max(1, _pixelsWide), std::max(1, _pixelsHigh))) {
+                setSurface(checker, nullptr, 0);
+                _fileFacts = FileFacts{};
+            }
+        }
+    }
+    return _surface;
+}
+
+std::size_t Texture2D::getPixelBytes() const {
+    return _surface ? std::size_t(_surface->pitch) * std::size_t(_surface->h) : 0;
+}
+
+bool Texture2D::loadPixels() { return getSurface() != nullptr && !_decodeFailed; }
+
+void Texture2D::releasePixels() {
+    if (_path.empty() || !_surface || _decodeFailed) return;
+    freeSurface();
+    if (_backendHandle && _backendDeleter) _backendDeleter(_backendHandle);
+    _backendHandle = nullptr;
+    _backendDeleter = nullptr;
+}
+
+const AlphaFacts* Texture2D::getAlphaFacts() {
+    if (_fileFacts.alpha) return _fileFacts.alpha.get();
+    SDL_Surface* s = getSurface();
+    if (!s) return nullptr;
+    if (!_fileFacts.alpha) {
+        SDL_LockSurface(s);
+        _fileFacts.alpha = std::make_shared<AlphaFacts>(
+            AlphaFacts::scan(static_cast<const unsigned char*>(s->pixels), s->w, s->h, s->pitch));
+        SDL_UnlockSurface(s);
+    }
+    return _fileFacts.alpha.get();
+}
+
+bool Texture2D::decodeFile(std::string* why) {
+    std::vector<unsigned char> file;
+    long long time = 0;
+    if (!readPictureFile(_path, file, time, *why)) {
+        _decodeFailed = true;
+        return false;
+    }
+    const long long size = (long long)file.size();
+    // Facts found in this very file before need not be found again.
+    const bool knownFacts = _fileFacts.alpha && _fileFacts.fileSize == size && _fileFacts.fileTime == time;
+    if (!knownFacts) _fileFacts = FileFacts{};
+    if (png::isPng(file.data(), file.size())) {
+        AlphaFacts facts;
+        png::Decoded d = png::decode(file.data(), file.size(), knownFacts ? nullptr : &facts);
+        SDL_Surface* s = d.pixels ? SDL_CreateRGBSurfaceWithFormatFrom(d.pixels, d.width, d.height, 32, d.width * 4,
+                                                                        SDL_PIXELFORMAT_RGBA32)
+                                  : nullptr;
+        if (!s) {
+            freePixels(d.pixels, d.bytes);
+            _decodeFailed = true;
+            *why = d.pixels ? SDL_GetError() : d.error;
+            return false;
+        }
+        setSurface(s, d.pixels, d.bytes);
+        if (!knownFacts) _fileFacts.alpha = std::make_shared<AlphaFacts>(std::move(facts));
+    } else {
+        SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(file.data(), int(file.size())), 1);
+        SDL_Surface* s = toRGBA32(loaded);
+        if (!s) {
+            _decodeFailed = true;
+            *why = loaded ? "conversion failed" : IMG_GetError();
+            return false;
+        }
+        setSurface(s, nullptr, 0);
+        if (!knownFacts) getAlphaFacts();
+    }
+    _fileFacts.fileSize = size;
+    _fileFacts.fileTime = time;
+    return true;
+}
+
 void Texture2D::setBackendHandle(void* handle, std::function<void(void*)> deleter) {
     if (_backendHandle && _backendDeleter && _backendHandle != handle) _backendDeleter(_backendHandle);
     _backendHandle = handle;
     _backendDeleter = std::move(deleter);
 }
+
+// ---- TextureCache ---------------------------------------------------------------
 
 TextureCache::TextureCache() = default;
 
@@ -89,7 +321,10 @@ Texture2D* TextureCache::getPlaceholder() {
 
 Texture2D* TextureCache::addImage(const std::string& fileName) {
     auto it = _textures.find(fileName);
-    if (it != _textures.end()) return it->second;
+    if (it != _textures.end()) {
+        it->second->_lastAsked = currentFrame();
+        return it->second;
+    }
 
     std::string path = FileUtils::getInstance()->fullPathForFilename(fileName);
     if (path.empty()) {
@@ -98,24 +333,44 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
     }
     // Two names of one file (relative and absolute) share the texture.
     for (auto& kv : _textures) {
-        if (kv.second->_path == path) return kv.second;
+        if (kv.second->_path == path) {
+            kv.second->_lastAsked = currentFrame();
+            return kv.second;
+        }
     }
-    SDL_Surface* surface = IMG_Load(path.c_str());
-    Texture2D* t = surface ? Texture2D::createWithSurface(surface, fileName) : nullptr;
-    if (!t) {
-        if (_reportedMissing.insert(fileName).second)
-            log("bad picture: %s: %s", logQuote(fileName).c_str(), surface ? "conversion failed" : IMG_GetError());
+    auto* t = new Texture2D();
+    t->_name = fileName;
+    t->_path = path;
+    // Facts found before count only for the file as it was then.
+    auto known = _factsOfFiles.find(path);
+    struct stat st;
+    if (known != _factsOfFiles.end() && ::stat(path.c_str(), &st) == 0 &&
+        known->second.fileSize == (long long)st.st_size && known->second.fileTime == fileTimeOf(st))
+        t->_fileFacts = known->second;
+    // A PNG waits for its first drawing (its header gives the size);
+    // other files are decoded now.
+    int w = 0, h = 0;
+    std::string why;
+    if (png::readSize(path, w, h)) {
+        t->_pixelsWide = w;
+        t->_pixelsHigh = h;
+    } else if (!t->decodeFile(&why)) {
+        delete t;
+        if (_reportedMissing.insert(fileName).second) log("bad picture: %s: %s", logQuote(fileName).c_str(), why.c_str());
         return getPlaceholder();
     }
-    t->_path = path;
+    t->_lastAsked = currentFrame();
+    t->autorelease();
     t->retain();
     _textures[fileName] = t;
+    if (_dropsUnused && t->hasPixels()) dropUnused(_budget, false);
     return t;
 }
 
 Texture2D* TextureCache::addTextureFromSurface(const std::string& key, SDL_Surface* surface) {
     Texture2D* t = Texture2D::createWithSurface(surface, key);
     if (!t) return nullptr;
+    t->_lastAsked = currentFrame();
     safeAssign(_textures[key], t);
     return t;
 }
@@ -143,13 +398,64 @@ void TextureCache::removeTextureForKey(const std::string& key) {
     _textures.erase(it);
 }
 
-void TextureCache::removeUnusedTextures() { releaseUnusedEntries(_textures); }
+void TextureCache::removeUnusedTextures() {
+    for (auto& kv : _textures) keepFacts(kv.second);
+    releaseUnusedEntries(_textures);
+}
 
 void TextureCache::removeAllTextures() {
     auto old = std::move(_textures);
     _textures.clear();
     for (auto& kv : old) kv.second->release();
     _reportedMissing.clear();
+    _factsOfFiles.clear();
+}
+
+std::size_t TextureCache::getPixelBytes() const {
+    std::size_t total = 0;
+    for (const auto& kv : _textures) total += kv.second->getPixelBytes();
+    return total;
+}
+
+void TextureCache::sceneReplaced() {
+    if (_dropsUnused) dropUnused(0, true);
+}
+
+void TextureCache::pixelsDecoded(Texture2D* texture) {
+    if (getTextureForKey(texture->_name) != texture) return;
+    texture->_lastAsked = currentFrame();
+    if (_dropsUnused) dropUnused(_budget, false);
+}
+
+void TextureCache::resetSettings() {
+    _budget = kDefaultBudget;
+    _dropsUnused = true;
+}
+
+void TextureCache::keepFacts(Texture2D* texture) {
+    if (!texture->_path.empty() && texture->_fileFacts.alpha) _factsOfFiles[texture->_path] = texture->_fileFacts;
+}
+
+void TextureCache::dropUnused(std::size_t limit, bool everyOne) {
+    std::size_t total = getPixelBytes();
+    if (!everyOne && total <= limit) return;
+    const unsigned long long now = currentFrame();
+    std::vector<std::map<std::string, Texture2D*>::iterator> unused;
+    for (auto it = _textures.begin(); it != _textures.end(); ++it) {
+        Texture2D* t = it->second;
+        if (t->getReferenceCount() == 1 && t->_lastAsked != now && !AutoreleasePool::getInstance()->contains(t))
+            unused.push_back(it);
+    }
+    std::stable_sort(unused.begin(), unused.end(),
+                     [](const auto& a, const auto& b) { return a->second->_lastAsked < b->second->_lastAsked; });
+    for (auto it : unused) {
+        if (!everyOne && total <= limit) break;
+        Texture2D* t = it->second;
+        total -= t->getPixelBytes();
+        keepFacts(t);
+        _textures.erase(it);
+        t->release();
+    }
 }
 
 }  // namespace eng

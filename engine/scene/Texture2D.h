@@ -1,12 +1,21 @@
 // Decoded pictures. A texture keeps its pixels in memory (an SDL surface in
 // RGBA32 byte order: R, G, B, A) and an opaque slot where a drawing backend
 // stores its own object (an SDL_Texture, say), made lazily on first draw.
+// A texture of a picture file may also be without pixels for a while (not
+// decoded yet, or let go of): its size is known, and the pixels are decoded
+// again from the file when they are next needed.
 #pragma once
 
+#include <SDL_rect.h>
+
+#include <cstddef>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/Geometry.h"
 #include "base/Ref.h"
@@ -14,6 +23,28 @@
 struct SDL_Surface;
 
 namespace eng {
+
+// What the alpha channel of a picture holds, which tells the drawing what
+// it may skip: the smallest alpha (255 for an opaque picture), the
+// rectangle holding every pixel that is not fully transparent (empty when
+// there is none), and per row the longest run [first, second) of fully
+// opaque pixels (the first of the longest ones; {0, 0} when there is none).
+struct AlphaFacts {
+    int minAlpha = 255;
+    SDL_Rect ink{0, 0, 0, 0};
+    std::vector<std::pair<int, int>> opaqueRuns;
+
+    // The facts of `height` rows of `width` RGBA pixels, `pitch` bytes apart.
+    static AlphaFacts scan(const unsigned char* pixels, int width, int height, int pitch);
+    // Adds row `y` of `width` RGBA pixels; rows are added top down, once
+    // each, after `start(height)`; `finish` closes the ink rectangle.
+    void start(int height);
+    void addRow(const unsigned char* row, int width, int y);
+    void finish();
+
+private:
+    int _inkX0 = 0, _inkY0 = 0, _inkX1 = 0, _inkY1 = 0;
+};
 
 class Texture2D : public Ref {
 public:
@@ -31,7 +62,26 @@ public:
     // Size in design units: pixels divided by the director's content scale factor.
     Size getContentSize() const;
     Size getContentSizeInPixels() const { return Size(float(_pixelsWide), float(_pixelsHigh)); }
-    SDL_Surface* getSurface() const { return _surface; }
+    // The pixels; a file texture without them decodes its file first (when
+    // that fails, logged once, the stand-in's checker at the texture's
+    // size). Null only when no pixels can be made at all.
+    SDL_Surface* getSurface();
+    // Whether the pixels are in memory now.
+    bool hasPixels() const { return _surface != nullptr; }
+    // Bytes of pixels in memory now (0 without them).
+    std::size_t getPixelBytes() const;
+    // Decodes the pixels of a file texture now, if they are not in memory
+    // (so that they are ready before they are drawn). False when the file
+    // cannot be decoded.
+    bool loadPixels();
+    // Lets go of the pixels of a file texture, and of the backend's copies
+    // of them; they are decoded again when next needed. Textures made in
+    // memory keep theirs (there is nothing to decode them from).
+    void releasePixels();
+    // The alpha facts of the pixels (found once per picture file: they
+    // stay when the pixels are let go of). Null when there are no pixels
+    // to be had.
+    const AlphaFacts* getAlphaFacts();
     // True for the checker picture that stands in for a missing file.
     bool isPlaceholder() const { return _placeholder; }
 
@@ -48,30 +98,68 @@ public:
 private:
     friend class TextureCache;
     Texture2D() = default;
+    // Alpha facts with the size and modification time of the file they
+    // were found in.
+    struct FileFacts {
+        std::shared_ptr<const AlphaFacts> alpha;
+        long long fileSize = -1;
+        long long fileTime = 0;
+    };
+    // `ownPixels` (may be null): the surface's buffer, from allocatePixels.
+    void setSurface(SDL_Surface* surface, void* ownPixels, std::size_t ownBytes);
+    void freeSurface();
+    // Decodes the file at _path into the pixels; false, with the reason in
+    // `why`, on failure.
+    bool decodeFile(std::string* why);
 
     std::string _name;
     std::string _path;
     int _pixelsWide = 0;
     int _pixelsHigh = 0;
     SDL_Surface* _surface = nullptr;
+    void* _ownPixels = nullptr;  // the surface's pixel buffer when the decoder made it
+    std::size_t _ownPixelBytes = 0;
+    FileFacts _fileFacts;
     bool _placeholder = false;
+    bool _decodeFailed = false;
     void* _backendHandle = nullptr;
     std::function<void(void*)> _backendDeleter;
     unsigned _version = 1;
+    unsigned long long _lastAsked = 0;  // frame of the last ask through the cache
 };
 
 // Loads each picture file once; the director owns the cache.
+//
+// Memory: the cache drops the pictures that nothing but the cache holds
+// (no node, no sprite frame, not asked for in the current frame), least
+// recently asked for first, at two moments: when the director replaces the
+// running scene (every such picture goes), and when a picture is decoded
+// (asked for, or a deferred one first drawn) and the pixels of all its
+// pictures pass the budget (they go until the total is within it again, or
+// none is left to drop). A dropped picture is decoded again the next time
+// it is asked for; its alpha facts are kept. Pictures in use are never
+// dropped, so the budget can be exceeded by what the screens hold.
 class TextureCache {
 public:
+    // 32 MiB of decoded pixels: the battle holds some 20 MiB of pictures,
+    // and about 40 with the help's full-screen pages over it.
+    static constexpr std::size_t kDefaultBudget = std::size_t(32) << 20;
+
     TextureCache();
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
     // The texture of a picture file, found through FileUtils' search paths.
-    // A missing or undecodable file is logged once ("missing picture: NAME"
-    // or "bad picture: NAME: REASON") and gives the shared stand-in texture.
-    // Never null.
+    // A PNG file is not decoded yet: its size comes from its header, and
+    // its pixels are decoded when first needed (drawn, or asked for with
+    // Texture2D::getSurface or loadPixels), so a screen built before the
+    // one it replaces is gone decodes after it went. Other files are
+    // decoded at once. A missing file, or one that is not a picture, is
+    // logged once ("missing picture: NAME" or "bad picture: NAME: REASON")
+    // and gives the shared stand-in texture; a PNG whose data turns out
+    // damaged is logged when it is decoded and shows the stand-in's checker
+    // at its size. Never null.
     Texture2D* addImage(const std::string& fileName);
     // A texture made in memory (labels, render targets) under `key`; takes
     // ownership of the surface and replaces an earlier texture of that key.
@@ -87,13 +175,41 @@ public:
     void removeAllTextures();
     std::size_t getTextureCount() const { return _textures.size(); }
 
+    // ---- memory ------------------------------------------------------------------
+    // Bytes of decoded pixels the cache's textures hold now.
+    std::size_t getPixelBytes() const;
+    void setBudget(std::size_t bytes) { _budget = bytes; }
+    std::size_t getBudget() const { return _budget; }
+    // Off: nothing is dropped on its own (scene changes and the budget are
+    // ignored; removeUnusedTextures still drops). On by default.
+    void setDropsUnused(bool on) { _dropsUnused = on; }
+    bool dropsUnused() const { return _dropsUnused; }
+    // The director calls this when it has replaced the running scene.
+    void sceneReplaced();
+    // A texture of the cache calls this when it has decoded its pixels on
+    // its own (deferred, or let go of before).
+    void pixelsDecoded(Texture2D* texture);
+    // Back to the default budget with dropping on.
+    void resetSettings();
+
     // The stand-in picture for missing files.
     Texture2D* getPlaceholder();
 
 private:
+    // Drops the unused textures, least recently asked for first: every one,
+    // or (not `everyOne`) until the decoded pixels total at most `limit`.
+    void dropUnused(std::size_t limit, bool everyOne);
+    // Remembers the alpha facts of a file texture for its next decoding.
+    void keepFacts(Texture2D* texture);
+
     std::map<std::string, Texture2D*> _textures;  // key -> retained texture
     std::set<std::string> _reportedMissing;
+    // The alpha facts of the picture files decoded so far, by path (some
+    // 8 bytes a row: under 1 MB for every picture of the game).
+    std::map<std::string, Texture2D::FileFacts> _factsOfFiles;
     Texture2D* _placeholder = nullptr;
+    std::size_t _budget = kDefaultBudget;
+    bool _dropsUnused = true;
 };
 
 }  // namespace eng

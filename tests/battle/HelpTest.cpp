@@ -4,6 +4,7 @@
 #include "BattleTestSupport.h"
 #include "HelpScene.h"
 #include "draw/Scale9Sprite.h"
+#include "draw/SdlRenderer.h"
 #include "scene/Menu.h"
 #include "scene/MenuItem.h"
 #include "scene/Scene.h"
@@ -219,4 +220,38 @@ TEST_F(BattleTest, FirstVisitHelpLeadsToANewBattleOverTheHelpShowingOne) {
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second->topMenu, nullptr) << "the new battle builds its screen";
     EXPECT_EQ(GameRecord::shared()->getReadCardsMatrixFlag(), 1);
+}
+
+TEST_F(BattleTest, HelpKeepsOnlyTheShownPageAndTheNextDecoded) {
+    GameRecord::shared()->setNowLevel(12);
+    HelpScene* help = openHelp(scene, 0);
+    ASSERT_EQ(help->getPageCount(), 13);
+    auto decoded = [help] {
+        std::string pages;
+        for (Node* page : help->getPageStrip()->getChildren())
+            pages += static_cast<Sprite*>(page)->getTexture()->hasPixels() ? '1' : '0';
+        return pages;
+    };
+    EXPECT_EQ(decoded(), "0000000000000") << "nothing before it is drawn";
+    auto renderer = SdlRenderer::createHeadless(1080, 1920);
+    Director::getInstance()->setRenderer(renderer.get());
+    step(1, 0);
+    EXPECT_EQ(decoded(), "1000000000000") << "the first frame draws the first page; the next comes a frame later";
+    step(1, 0);
+    Director::getInstance()->setRenderer(nullptr);
+    EXPECT_EQ(decoded(), "1100000000000") << "drawing the strip decodes nothing out of view";
+    // A press decodes the page after the one coming in; the one going out
+    // lets go of its picture when the slide ends.
+    help->menuNext(nullptr);
+    EXPECT_EQ(decoded(), "1110000000000");
+    step(1, 0);
+    step(1, 0.5f);
+    EXPECT_EQ(decoded(), "0110000000000");
+    for (int i = 0; i < 11; ++i) {
+        help->menuNext(nullptr);
+        step(1, 0);
+        step(1, 0.5f);
+    }
+    ASSERT_EQ(help->getCurrentPage(), 13);
+    EXPECT_EQ(decoded(), "0000000000001");
 }

@@ -131,3 +131,28 @@ TEST_F(ClippingTest, StencilThatIsAlsoAChildShowsAndMovesWithActions) {
 }
 
 }  // namespace
+
+TEST(MaskedPass, ItsTargetsCoverTheMaskedAreaAndGoWhenFramesStopMasking) {
+    Director::getInstance()->reset();
+    auto renderer = SdlRenderer::createHeadless(1080, 1920);
+    Director::getInstance()->setRenderer(renderer.get());
+    Scene* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    // A 100 x 40 word masking its own light, as the home title does.
+    auto* word = Sprite::createWithTexture(drawtest::splitTexture(100, 40, Color4B(0, 255, 0, 255), Color4B(0, 0, 0, 0)));
+    auto* clip = ClippingNode::create(word);
+    clip->setAlphaThreshold(0);
+    clip->setPosition(540, 960);
+    clip->addChild(word, 1);
+    scene->addChild(clip);
+    Director::getInstance()->mainLoop(1.0f / 60);
+    const std::size_t bytes = renderer->getScratchBytes();
+    EXPECT_GT(bytes, 0u);
+    EXPECT_LE(bytes, std::size_t(3 * 102 * 42 * 4)) << "two scratch targets and the upload, each the word's size";
+    Director::getInstance()->mainLoop(1.0f / 60);
+    EXPECT_EQ(renderer->getScratchBytes(), bytes) << "kept while the effect runs";
+    clip->removeFromParent();
+    Director::getInstance()->mainLoop(1.0f / 60);
+    EXPECT_EQ(renderer->getScratchBytes(), 0u);
+    Director::getInstance()->reset();
+}

@@ -1,5 +1,7 @@
 #include <SDL_ttf.h>
 
+#include <string>
+
 #include "DrawFixture.h"
 
 using namespace eng;
@@ -221,3 +223,23 @@ TEST_F(LabelTest, BitmapFontLabelsMeasureAndDrawTheirGlyphs) {
 }
 
 }  // namespace
+
+TEST(FontFaces, OnlyTheFacesUsedLastStayOpen) {
+    FontCache* fonts = FontCache::getInstance();
+    fonts->clear();
+    const std::string path = fonts->resolve("Arial");
+    TTF_Font* kept = fonts->font(path, 30);
+    ASSERT_TRUE(kept);
+    for (int size = 1; size <= int(FontCache::kMaxFaces) + 4; ++size) {
+        ASSERT_TRUE(fonts->font(path, 100 + size));
+        EXPECT_EQ(fonts->font(path, 30), kept) << "in use all along, so never closed";
+    }
+    EXPECT_EQ(fonts->openFaces(), FontCache::kMaxFaces);
+    // A face closed on the way opens again, at its size.
+    TTF_Font* again = fonts->font(path, 101);
+    ASSERT_TRUE(again);
+    TTF_Font* fresh = TTF_OpenFont(path.c_str(), 101);
+    EXPECT_EQ(TTF_FontHeight(again), TTF_FontHeight(fresh));
+    TTF_CloseFont(fresh);
+    fonts->clear();
+}

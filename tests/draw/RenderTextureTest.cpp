@@ -97,6 +97,19 @@ TEST_F(RenderTextureTest, PngWithoutAlphaIsOpaque) {
     SDL_FreeSurface(img);
 }
 
+TEST_F(RenderTextureTest, TheTextureHoldsWhatWasDrawnAtTheLastEnd) {
+    auto* rt = RenderTexture::create(10, 10);
+    EXPECT_EQ(rt->getTexture(), nullptr);
+    rt->beginWithClear(1, 0, 0, 1);
+    rt->end();
+    rt->clear(0, 0, 1, 1);  // after the end: not in the texture
+    ASSERT_TRUE(rt->getTexture());
+    EXPECT_TRUE(near(at(rt->getTexture()->getSurface(), 5, 5), Rgba{255, 0, 0, 255}, 0));
+    rt->beginWithClear(0, 1, 0, 1);
+    rt->end();
+    EXPECT_TRUE(near(at(rt->getTexture()->getSurface(), 5, 5), Rgba{0, 255, 0, 255}, 0));
+}
+
 TEST_F(RenderTextureTest, SceneScreenshotHelperWritesTheRunningScene) {
     std::string path = drawtest::tempDir() + "/shot.png";
     ASSERT_TRUE(saveSceneScreenshot(path));

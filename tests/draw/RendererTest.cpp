@@ -338,3 +338,24 @@ TEST(PixelOffset, HoldsOffsetsPastTwoGibibytes) {
     EXPECT_EQ(pixelAt(s, 4, 2), static_cast<unsigned char*>(s->pixels) + 2 * s->pitch + 16);
     SDL_FreeSurface(s);
 }
+
+TEST_F(RendererTest, APictureIsDecodedOnlyWhenItsQuadReachesTheTarget) {
+    const std::string path = drawtest::tempDir() + "/page.png";
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 200, 0, 255));
+    ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0);
+    SDL_FreeSurface(s);
+    Texture2D* picture = Director::getInstance()->getTextureCache()->addImage(path);
+    auto* page = Sprite::createWithTexture(picture);
+    scene->addChild(page);
+    // Beyond each edge: drawn, but not a pixel of it reaches the target.
+    for (Vec2 at : {Vec2(-51, 960), Vec2(1131, 960), Vec2(540, -51), Vec2(540, 1971)}) {
+        page->setPosition(at);
+        draw();
+        EXPECT_FALSE(picture->hasPixels()) << at.x << "," << at.y;
+    }
+    page->setPosition(-49, 960);  // one column in
+    draw();
+    EXPECT_TRUE(picture->hasPixels());
+    EXPECT_TRUE(near(pixel(0, 960), Rgba{0, 200, 0, 255}));
+}

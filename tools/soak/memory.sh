@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Memory of one run of random play, measured from outside the program:
+#   tools/soak/memory.sh SEED MOVES [BUILD_DIR]
+# plays MOVES moves of SEED (torvane_soakscript) headless on the random-play
+# tests' crafted save (past the tutorial, today's reward taken, heroes 16, 12
+# and 9 seated, 105 knives), drawing one frame in 15, with the game server
+# on a closed loopback port. With SEED "help" it opens instead, MOVES times,
+# the full help (13 pages, the save's frontier made level 13) from the
+# battle's main menu, turns every page, and leaves it for a new battle.
+# It prints the exit status, the peak resident set (/usr/bin/time's
+# maximum), and the resident set sampled five times a second: the number of
+# samples, their range, the means of the second and the last tenth of the
+# run, and the mean of every tenth. HEAPTRACK=1 runs the program under
+# heaptrack instead (slower; the profile is left in
+# /tmp/torvane-heaptrack-SEED-MOVES.zst); KEEP_WORK=1 keeps the run's
+# directory (its log, script and data) in /tmp.
+set -euo pipefail
+seed=${1:?usage: memory.sh SEED MOVES [BUILD_DIR]}
+moves=${2:?usage: memory.sh SEED MOVES [BUILD_DIR]}
+build=$(cd "${3:-build}" && pwd)
+work=$(mktemp -d /tmp/torvane-memory-XXXXXX)
+trap '[[ -n "${KEEP_WORK:-}" ]] || rm -rf "$work"' EXIT
+
+mkdir "$work/data"
+cp "$build/Resources/KELVData.db" "$work/data/KELVData.db"
+sqlite3 "$work/data/KELVData.db" <<SQL
+update user_info set lastlogin_date = '$(date +%Y%m%d)', new_guide_flag = 1;
+update lightning set fixed_lightning = 5, other_lightning = 100;
+delete from hero_war;
+insert into hero_war (hero_id, order_num) values (16, 1), (12, 2), (9, 3);
+update game_heros set hero_is_had = 1, hero_in_war = 1, hero_now_grade = 15, remain_skill_cooling = 0
+  where hero_uid in (16, 12, 9);
+SQL
+if [[ "$seed" == help ]]; then
+  sqlite3 "$work/data/KELVData.db" "update game_levels set level_completion = case when level_uid < 13 then 1
+    when level_uid = 13 then 2 else 0 end"
+  # Design points: the bottom bar's main-menu button (988, 38), the menu's
+  # first row, the help (540, 1555), the help's next button (540, 85).
+  tap() { printf '%d down %d %d\n%d up %d %d\n' "$1" "$2" "$3" $(($1 + 2)) "$2" "$3"; }
+  frame=300
+  for _ in $(seq "$moves"); do
+    tap $frame 988 38
+    tap $((frame + 60)) 540 1555
+    for page in $(seq 13); do tap $((frame + 120 + 40 * page)) 540 85; done
+    frame=$((frame + 900))
+  done > "$work/script.txt"
+  printf '%d key back\n' "$frame" >> "$work/script.txt"
+else
+  "$build/tools/soak/torvane_soakscript" "$seed" "$moves" > "$work/script.txt"
+fi
+last=$(tail -n 1 "$work/script.txt" | cut -d' ' -f1)
+# Port 1 on the loopback: nothing listens there, the login fails at once.
+args=(--headless --assets "$build/Resources" --data-dir "$work/data" --draw-every 15 --frames $((last + 600)) --server 127.0.0.1:1
+      --log "$work/log.txt" --touch-script "$work/script.txt")
+
+if [[ "${HEAPTRACK:-0}" == 1 ]]; then
+  heaptrack -o "/tmp/torvane-heaptrack-$seed-$moves" "$build/host/torvane" "${args[@]}" > /dev/null
+  exit 0
+fi
+
+/usr/bin/time -v -o "$work/time.txt" "$build/host/torvane" "${args[@]}" > /dev/null 2>&1 &
+timer=$!
+# The program is the time command's child; sample its resident set.
+pid=""
+for _ in $(seq 100); do
+  pid=$(pgrep -P "$timer" || true)
+  [[ -n "$pid" ]] && break
+  sleep 0.05
+done
+: > "$work/rss.txt"
+while [[ -n "$pid" ]] && kill -0 "$pid" 2> /dev/null; do
+  awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status" >> "$work/rss.txt" 2> /dev/null || true
+  sleep 0.2
+done
+status=0
+wait "$timer" || status=$?
+peak=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time.txt")
+wall=$(awk -F': ' '/Elapsed \(wall clock\)/ { print $2 }' "$work/time.txt")
+awk -v seed="$seed" -v moves="$moves" -v status="$status" -v peak="$peak" -v wall="$wall" '
+  { v[NR] = $1 }
+  END {
+    n = NR; lo = 1e18; hi = 0
+    for (i = 1; i <= n; i++) { if (v[i] < lo) lo = v[i]; if (v[i] > hi) hi = v[i] }
+    t = int(n / 10); s2 = 0; s10 = 0
+    for (i = t + 1; i <= 2 * t; i++) s2 += v[i]
+    for (i = n - t + 1; i <= n; i++) s10 += v[i]
+    printf "seed %s, %s moves: exit %s, %s, peak %.1f MB; %d samples from %.1f to %.1f MB, ", seed, moves, status, wall, peak / 1024, n, lo / 1024, hi / 1024
+    if (t == 0) { printf "too few for tenths\n"; exit }
+    printf "second tenth %.1f MB, last tenth %.1f MB; means of the tenths:", s2 / t / 1024, s10 / t / 1024
+    for (k = 0; k < 10; k++) {
+      s = 0; c = 0
+      for (i = int(k * n / 10) + 1; i <= int((k + 1) * n / 10); i++) { s += v[i]; c++ }
+      printf " %.0f", s / c / 1024
+    }
+    printf "\n"
+  }' "$work/rss.txt"
