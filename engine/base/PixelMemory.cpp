@@ -7,7 +7,7 @@
 namespace eng {
 
 namespace {
-constexpr std::size_t kMappedFrom = std::size_t(1) << 20;
+constexpr std::size_t kMappedFrom = std::size_t(64) << 10;
 }
 
 void* allocatePixels(std::size_t bytes, bool zeroed) {

@@ -1,9 +1,11 @@
 // Memory for pixel buffers (decoded pictures, drawing targets). A buffer of
-// 1 MiB or more is a mapping of its own: it comes zero-filled, asks for
+// 64 KiB or more is a mapping of its own: it comes zero-filled, asks for
 // huge pages where the system offers them (a 1080 x 1920 picture then
 // takes a few page faults instead of some two thousand), and goes back to
 // the system as soon as it is freed, so the resident set follows what is
-// in use. Smaller ones come from the heap.
+// in use. Smaller ones come from the heap. (Pictures of up to 1 MiB taken
+// from the heap, dropped and decoded again screen after screen, left it
+// holes that kept some 4 MB more resident and grew through a long run.)
 #pragma once
 
 #include <cstddef>
