@@ -10,7 +10,7 @@
 # It prints the exit status, the peak resident set (/usr/bin/time's
 # maximum), and the resident set sampled five times a second: the number of
 # samples, their range, the means of the second and the last tenth of the
-# run, and the mean of every tenth. HEAPTRACK=1 runs the program under
+# run, the mean of every tenth and the low of every tenth. HEAPTRACK=1 runs the program under
 # heaptrack instead (slower; the profile is left in
 # /tmp/torvane-heaptrack-SEED-MOVES.zst); KEEP_WORK=1 keeps the run's
 # directory (its log, script and data) in /tmp.
@@ -68,8 +68,16 @@ for _ in $(seq 100); do
   sleep 0.05
 done
 : > "$work/rss.txt"
+highest=0
 while [[ -n "$pid" ]] && kill -0 "$pid" 2> /dev/null; do
-  awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status" >> "$work/rss.txt" 2> /dev/null || true
+  rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status" 2> /dev/null || true)
+  if [[ -n "$rss" ]]; then
+    echo "$rss" >> "$work/rss.txt"
+    if [[ "${SMAPS:-0}" == 1 && "$rss" -gt "$highest" ]]; then
+      highest=$rss
+      cp "/proc/$pid/smaps" "$work/peak.smaps.new" 2> /dev/null && mv "$work/peak.smaps.new" "$work/peak.smaps"
+    fi
+  fi
   sleep 0.2
 done
 status=0
@@ -92,5 +100,34 @@ awk -v seed="$seed" -v moves="$moves" -v status="$status" -v peak="$peak" -v wal
       for (i = int(k * n / 10) + 1; i <= int((k + 1) * n / 10); i++) { s += v[i]; c++ }
       printf " %.0f", s / c / 1024
     }
+    # The low of each tenth (its tenth percentile: the battle with little
+    # else open) does not depend on the mix of screens the tenth happened
+    # to show; a rise there is memory the run kept.
+    printf "; lows of the tenths:"
+    for (k = 0; k < 10; k++) {
+      c = 0
+      for (i = int(k * n / 10) + 1; i <= int((k + 1) * n / 10); i++) w[++c] = v[i]
+      for (i = 2; i <= c; i++) { x = w[i]; j = i - 1; while (j > 0 && w[j] > x) { w[j + 1] = w[j]; j-- } w[j + 1] = x }
+      printf " %.1f", w[int(c / 10) + 1] / 1024
+    }
     printf "\n"
   }' "$work/rss.txt"
+
+if [[ "${SMAPS:-0}" == 1 && -s "$work/peak.smaps" ]]; then
+  awk -v program="$build/host/torvane" '
+    /^[0-9a-f]+-[0-9a-f]+ / { path = NF >= 6 ? $6 : ""; next }
+    /^Size:/ {
+      if (path == program) kind = "program"
+      else if (path ~ /\.(ttf|otf|ttc)$/) kind = "fonts"
+      else if (path ~ /\.so/) kind = "libraries"
+      else if (path == "[heap]") kind = "heap"
+      else if (path == "" && $2 >= 1024) kind = "large anonymous"
+      else kind = "other"
+    }
+    /^Rss:/ { held[kind] += $2; total += $2 }
+    END {
+      printf "at the highest sample, %.1f MB:", total / 1024
+      split("program,libraries,fonts,heap,large anonymous,other", kinds, ",")
+      for (i = 1; i <= 6; i++) printf " %s %.1f MB%s", kinds[i], held[kinds[i]] / 1024, i < 6 ? "," : "\n"
+    }' "$work/peak.smaps"
+fi
