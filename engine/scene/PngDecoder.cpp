@@ -421,6 +421,10 @@ bool readImage(ReadState* state, png_uint_32* width, png_uint_32* height, AlphaF
     png_infop info = state->info;
     png_set_read_fn(png, state, readBytes);
     png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+    // Only the chunks the pixels need (IHDR, PLTE, tRNS, IDAT) are read;
+    // the others are skipped unread, so libpng never allocates room for a
+    // text or profile chunk, nor for the length a damaged one claims.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_read_info(png, info);
     int depth = 0, colour = 0;
     png_get_IHDR(png, info, width, height, &depth, &colour, nullptr, nullptr, nullptr);
