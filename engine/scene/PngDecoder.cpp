@@ -25,6 +25,8 @@ namespace png {
 namespace {
 
 constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+// What follows it: the IHDR chunk's length (13) and type.
+constexpr unsigned char kHeaderChunk[8] = {0, 0, 0, 13, 'I', 'H', 'D', 'R'};
 // libpng's own limit on either side.
 constexpr png_uint_32 kMaxSide = 1000000;
 
@@ -421,6 +423,10 @@ bool readImage(ReadState* state, png_uint_32* width, png_uint_32* height, AlphaF
     png_infop info = state->info;
     png_set_read_fn(png, state, readBytes);
     png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+    // Only the chunks the pixels need (IHDR, PLTE, tRNS, IDAT) are read;
+    // the others are skipped unread, so libpng never allocates room for a
+    // text or profile chunk, nor for the length a damaged one claims.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_read_info(png, info);
     int depth = 0, colour = 0;
     png_get_IHDR(png, info, width, height, &depth, &colour, nullptr, nullptr, nullptr);
@@ -476,8 +482,7 @@ bool readSize(const std::string& path, int& width, int& height) {
     unsigned char head[26];
     const bool read = std::fread(head, 1, sizeof head, f) == sizeof head;
     std::fclose(f);
-    if (!read || std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 8, "\0\0\0\x0dIHDR", 8) != 0)
-        return false;
+    if (!read || std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 8, kHeaderChunk, 8) != 0) return false;
     const png_uint_32 w = be32(head + 16), h = be32(head + 20);
     const int depth = head[24], colour = head[25];
     const bool knownKind = (colour == 0 && (depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16)) ||
@@ -491,6 +496,12 @@ bool readSize(const std::string& path, int& width, int& height) {
 
 Decoded decode(const unsigned char* data, std::size_t size, AlphaFacts* facts) {
     Decoded out;
+    // The header comes first (libpng would skip chunks it is told to
+    // ignore before it, and take its size from a header further on).
+    if (size < 16 || std::memcmp(data + 8, kHeaderChunk, 8) != 0) {
+        out.error = "IHDR: not the first chunk";
+        return out;
+    }
     const Outcome common = decodeCommon(data, size, out, facts);
     if (common != Outcome::NotHandled) return out;
     ReadState state;

@@ -20,9 +20,11 @@ bool isPng(const unsigned char* data, std::size_t size);
 bool readSize(const std::string& path, int& width, int& height);
 
 struct Decoded {
-    // width * height * 4 bytes from allocatePixels; the caller frees them
-    // with freePixels.
+    // width * height * 4 bytes of pixels, rows top down, from
+    // allocatePixels; the caller frees them with freePixels(pixels, bytes).
     unsigned char* pixels = nullptr;
+    // The buffer's size: width * height * 4, or height bytes more for an
+    // 8-bit RGBA file inflated in place (the room of its rows' filter bytes).
     std::size_t bytes = 0;
     int width = 0, height = 0;
     std::string error;  // why there are no pixels
