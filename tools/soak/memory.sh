@@ -10,10 +10,15 @@
 # It prints the exit status, the peak resident set (/usr/bin/time's
 # maximum), and the resident set sampled five times a second: the number of
 # samples, their range, the means of the second and the last tenth of the
-# run, the mean of every tenth and the low of every tenth. HEAPTRACK=1 runs the program under
-# heaptrack instead (slower; the profile is left in
+# run, the mean of every tenth and the low of every tenth; the same for its
+# anonymous part. SMAPS=1 also keeps the memory map at the highest sample
+# and prints its resident set by holder: the program's own pages, the
+# shared libraries, the fonts (mapped read-only), the heap, the large
+# anonymous mappings (64 KiB or more: the pixel buffers of decoded pictures
+# and drawing targets, large heap blocks, the threads' heaps), and the rest. HEAPTRACK=1 runs
+# the program under heaptrack instead (slower; the profile is left in
 # /tmp/torvane-heaptrack-SEED-MOVES.zst); KEEP_WORK=1 keeps the run's
-# directory (its log, script and data) in /tmp.
+# directory (its log, script, samples and data) in /tmp.
 set -euo pipefail
 seed=${1:?usage: memory.sh SEED MOVES [BUILD_DIR]}
 moves=${2:?usage: memory.sh SEED MOVES [BUILD_DIR]}
@@ -70,9 +75,11 @@ done
 : > "$work/rss.txt"
 highest=0
 while [[ -n "$pid" ]] && kill -0 "$pid" 2> /dev/null; do
-  rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status" 2> /dev/null || true)
-  if [[ -n "$rss" ]]; then
-    echo "$rss" >> "$work/rss.txt"
+  sample=$(awk '/^VmRSS:/ { rss = $2 } /^RssAnon:/ { anon = $2 } END { if (rss) print rss, anon }' \
+    "/proc/$pid/status" 2> /dev/null || true)
+  if [[ -n "$sample" ]]; then
+    echo "$sample" >> "$work/rss.txt"
+    rss=${sample%% *}
     if [[ "${SMAPS:-0}" == 1 && "$rss" -gt "$highest" ]]; then
       highest=$rss
       cp "/proc/$pid/smaps" "$work/peak.smaps.new" 2> /dev/null && mv "$work/peak.smaps.new" "$work/peak.smaps"
@@ -85,32 +92,40 @@ wait "$timer" || status=$?
 peak=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time.txt")
 wall=$(awk -F': ' '/Elapsed \(wall clock\)/ { print $2 }' "$work/time.txt")
 awk -v seed="$seed" -v moves="$moves" -v status="$status" -v peak="$peak" -v wall="$wall" '
-  { v[NR] = $1 }
-  END {
-    n = NR; lo = 1e18; hi = 0
-    for (i = 1; i <= n; i++) { if (v[i] < lo) lo = v[i]; if (v[i] > hi) hi = v[i] }
+  # The means of the second and the last tenth, the mean of every tenth,
+  # and the low of every tenth (its tenth percentile: the battle with little
+  # else open), which does not depend on the mix of screens the tenth
+  # happened to show: a rise there is memory the run kept.
+  function tenths(column, what,    t, s2, s10, i, k, s, c, x, j) {
     t = int(n / 10); s2 = 0; s10 = 0
-    for (i = t + 1; i <= 2 * t; i++) s2 += v[i]
-    for (i = n - t + 1; i <= n; i++) s10 += v[i]
-    printf "seed %s, %s moves: exit %s, %s, peak %.1f MB; %d samples from %.1f to %.1f MB, ", seed, moves, status, wall, peak / 1024, n, lo / 1024, hi / 1024
-    if (t == 0) { printf "too few for tenths\n"; exit }
-    printf "second tenth %.1f MB, last tenth %.1f MB; means of the tenths:", s2 / t / 1024, s10 / t / 1024
+    for (i = t + 1; i <= 2 * t; i++) s2 += v[column, i]
+    for (i = n - t + 1; i <= n; i++) s10 += v[column, i]
+    printf "%s: second tenth %.1f MB, last tenth %.1f MB; means of the tenths:", what, s2 / t / 1024, s10 / t / 1024
     for (k = 0; k < 10; k++) {
       s = 0; c = 0
-      for (i = int(k * n / 10) + 1; i <= int((k + 1) * n / 10); i++) { s += v[i]; c++ }
+      for (i = int(k * n / 10) + 1; i <= int((k + 1) * n / 10); i++) { s += v[column, i]; c++ }
       printf " %.0f", s / c / 1024
     }
-    # The low of each tenth (its tenth percentile: the battle with little
-    # else open) does not depend on the mix of screens the tenth happened
-    # to show; a rise there is memory the run kept.
     printf "; lows of the tenths:"
     for (k = 0; k < 10; k++) {
       c = 0
-      for (i = int(k * n / 10) + 1; i <= int((k + 1) * n / 10); i++) w[++c] = v[i]
+      for (i = int(k * n / 10) + 1; i <= int((k + 1) * n / 10); i++) w[++c] = v[column, i]
       for (i = 2; i <= c; i++) { x = w[i]; j = i - 1; while (j > 0 && w[j] > x) { w[j + 1] = w[j]; j-- } w[j + 1] = x }
       printf " %.1f", w[int(c / 10) + 1] / 1024
     }
     printf "\n"
+  }
+  { v[1, NR] = $1; v[2, NR] = $2 }
+  END {
+    n = NR; lo = 1e18; hi = 0
+    for (i = 1; i <= n; i++) { if (v[1, i] < lo) lo = v[1, i]; if (v[1, i] > hi) hi = v[1, i] }
+    printf "seed %s, %s moves: exit %s, %s, peak %.1f MB; %d samples from %.1f to %.1f MB\n", seed, moves, status, wall, peak / 1024, n, lo / 1024, hi / 1024
+    if (n < 10) { printf "too few samples for tenths\n"; exit }
+    tenths(1, "resident set")
+    # Its anonymous part is the program'"'"'s own memory (heap, pictures,
+    # drawing targets); the rest is pages of files: code of the program and
+    # its libraries as it first runs, and the fonts.
+    tenths(2, "anonymous part")
   }' "$work/rss.txt"
 
 if [[ "${SMAPS:-0}" == 1 && -s "$work/peak.smaps" ]]; then
@@ -121,7 +136,7 @@ if [[ "${SMAPS:-0}" == 1 && -s "$work/peak.smaps" ]]; then
       else if (path ~ /\.(ttf|otf|ttc)$/) kind = "fonts"
       else if (path ~ /\.so/) kind = "libraries"
       else if (path == "[heap]") kind = "heap"
-      else if (path == "" && $2 >= 1024) kind = "large anonymous"
+      else if (path == "" && $2 >= 64) kind = "large anonymous"
       else kind = "other"
     }
     /^Rss:/ { held[kind] += $2; total += $2 }
