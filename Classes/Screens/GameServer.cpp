@@ -66,16 +66,19 @@ const rapidjson::Value* textMember(const rapidjson::Value& object, const char* n
     return it != object.MemberEnd() && it->value.IsString() ? &it->value : nullptr;
 }
 
-// A text member as the readers keep it: at most kTextBytes, cut on a
-// character boundary; "" when it is absent or no text.
-std::string textOf(const rapidjson::Value& object, const char* name) {
-    const rapidjson::Value* v = textMember(object, name);
-    if (!v) return std::string();
-    const std::size_t length = v->GetStringLength();
+// A text value as the readers keep it: at most kTextBytes, cut on a
+// character boundary.
+std::string keptText(const rapidjson::Value& text) {
     // Only the bytes the cut looks at are copied (of a 1 MiB name too): the
     // kept ones and the rest of a character that would straddle the cut.
-    std::string head(v->GetString(), std::min<std::size_t>(length, kTextBytes + 3));
+    std::string head(text.GetString(), std::min<std::size_t>(text.GetStringLength(), kTextBytes + 3));
     return eng::utf8Prefix(head, kTextBytes);
+}
+
+// A text member as the readers keep it; "" when it is absent or no text.
+std::string textOf(const rapidjson::Value& object, const char* name) {
+    const rapidjson::Value* v = textMember(object, name);
+    return v ? keptText(*v) : std::string();
 }
 
 // The member `name` of an object when it is an int.
@@ -120,9 +123,9 @@ LoginReply readLoginReply(const char* text, std::size_t size) {
     if (!parse(doc, text, size)) return reply;
     reply.parsed = true;
     if (!doc.IsObject()) return reply;
-    if (textMember(doc, "id")) {
+    if (const rapidjson::Value* id = textMember(doc, "id")) {
         reply.hasId = true;
-        reply.id = textOf(doc, "id");
+        reply.id = keptText(*id);
         eng::log("@@@@@@@@ %s @@@@@@@", eng::logQuote(reply.id).c_str());
     }
     return reply;

@@ -319,17 +319,24 @@ void Label::layoutTrueType() {
         _lines.resize(maxLines);
         cut = true;
     }
+    // Each line measured once: a line too long to measure whole is cut first.
+    std::vector<float> widths;
+    widths.reserve(_lines.size());
     for (std::string& line : _lines) {
-        if (line.size() <= std::size_t(kMaxPictureSide) && measure(line) <= maxLineW) continue;
-        std::string kept = fittingPrefix(line, std::size_t(kMaxPictureSide), maxLineW, measure);
-        if (kept.size() == line.size()) continue;
-        line = std::move(kept);
-        cut = true;
+        float width = line.size() <= std::size_t(kMaxPictureSide) ? measure(line) : maxLineW + 1;
+        if (width > maxLineW) {
+            std::string kept = fittingPrefix(line, std::size_t(kMaxPictureSide), maxLineW, measure);
+            if (kept.size() != line.size()) {
+                line = std::move(kept);
+                cut = true;
+            }
+            width = measure(line);
+        }
+        widths.push_back(width);
     }
     if (cut)
         log("label: a text of %zu bytes needs a picture over %d pixels a side; drawn cut: %s", _text.size(),
             kMaxPictureSide, logQuote(_text).c_str());
-    std::vector<float> widths = lineWidths(_lines, measure);
     float textW = widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end());
     if (_text.empty()) {
         setLayoutSize(0, 0);

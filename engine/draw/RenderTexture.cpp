@@ -104,10 +104,9 @@ bool RenderTexture::saveToFile(const std::string& fileName, ImageFormat format, 
     // Written from the target's own pixels: only the file's format is a copy.
     _renderer->flush();
     SDL_Surface* target = _renderer->getSurface();
-    SDL_Surface* rgb = format == ImageFormat::JPEG || !isRGBA
-                           ? SDL_ConvertSurfaceFormat(target, SDL_PIXELFORMAT_RGB24, 0)
-                           : nullptr;
-    SDL_Surface* pixels = format == ImageFormat::JPEG || !isRGBA ? rgb : target;
+    const bool toRGB = format == ImageFormat::JPEG || !isRGBA;
+    SDL_Surface* rgb = toRGB ? SDL_ConvertSurfaceFormat(target, SDL_PIXELFORMAT_RGB24, 0) : nullptr;
+    SDL_Surface* pixels = toRGB ? rgb : target;
     bool ok = pixels && (format == ImageFormat::JPEG ? IMG_SaveJPG(pixels, path.c_str(), 90)
                                                      : IMG_SavePNG(pixels, path.c_str())) == 0;
     if (rgb) SDL_FreeSurface(rgb);

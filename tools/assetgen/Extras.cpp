@@ -135,17 +135,16 @@ struct GlyphImage {
 bool writeOneFont(const std::string& root, Fonts& fonts, const std::string& name, int pt, RGBA colour,
                   std::vector<std::string>& written, std::string& err) {
     const std::string chars = "0123456789.-:/%+x ";
-    const int outline = 0;
     TTF_Font* f = fonts.fillFont(pt);
-    const int lineHeight = TTF_FontHeight(f) + 2 * outline;
-    const int base = TTF_FontAscent(f) + outline;
+    const int lineHeight = TTF_FontHeight(f);
+    const int base = TTF_FontAscent(f);
     std::vector<GlyphImage> glyphs;
     for (char ch : chars) {
         int minx, maxx, miny, maxy, adv;
         TTF_GlyphMetrics32(fonts.fillFont(pt), uint32_t(ch), &minx, &maxx, &miny, &maxy, &adv);
-        GlyphImage g{uint32_t(ch), nullptr, adv + outline};
+        GlyphImage g{uint32_t(ch), nullptr, adv};
         if (ch != ' ') {
-            g.surf = fonts.render(std::string(1, ch), pt, colour, outline, colour);
+            g.surf = fonts.render(std::string(1, ch), pt, colour, 0, colour);
             if (!g.surf) {
                 err = "cannot render glyph for " + name;
                 for (auto& x : glyphs) SDL_FreeSurface(x.surf);

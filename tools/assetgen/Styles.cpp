@@ -488,13 +488,6 @@ bool parseCaption(const std::string& caption, int width, int height, Caption& c,
     return true;
 }
 
-Caption splitCaption(const std::string& caption) {
-    Caption c;
-    std::string ignored;
-    parseCaption(caption, kMaxSize, kMaxSize, c, ignored);
-    return c;
-}
-
 RGBA colourForPath(const std::string& path) {
     uint32_t hsh = 2166136261u;
     for (unsigned char ch : path) hsh = (hsh ^ ch) * 16777619u;
@@ -556,6 +549,5 @@ std::unique_ptr<Canvas> drawPicture(const PictureEntry& e, Fonts& fonts) {
     }
     return drawStyle(e, cap, fonts);
 }
-
 
 }  // namespace assetgen

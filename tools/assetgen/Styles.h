@@ -39,7 +39,6 @@ struct Caption {
 // False with a message when an option is malformed or unknown, or an area
 // leaves a picture of `width` x `height`.
 bool parseCaption(const std::string& caption, int width, int height, Caption& out, std::string& error);
-Caption splitCaption(const std::string& caption);
 // A stable colour for a picture without one, from its path.
 RGBA colourForPath(const std::string& path);
 
