@@ -18,11 +18,6 @@ protected:
         RankingScene* r = runningLayer<RankingScene>();
         return r && pumpUntil([r] { return r->getLockLayer() == nullptr; }) ? r : nullptr;
     }
-    static std::string entry(int rank, int head, const std::string& name, const std::string& score,
-                             const std::string& id) {
-        return "{\"ranking\":" + std::to_string(rank) + ",\"headNum\":\"" + std::to_string(head) +
-               "\",\"nickName\":\"" + name + "\",\"topScore\":\"" + score + "\",\"installUUID\":\"" + id + "\"}";
-    }
 
     layout::Survey survey;
 };
@@ -32,8 +27,10 @@ TEST_F(RankingLayoutTest, FullReplyAndErrorPanel) {
     // among the entries, scores of up to eight digits.
     std::string list;
     for (int i = 1; i <= 12; ++i)
-        list += (i > 1 ? "," : "") + entry(i * 7, (i % 18) + 1, "Linux 6.1.0-18-amd64 x86_64",
-                                            std::to_string(98765432 / i), i == 5 ? "me" : "id" + std::to_string(i));
+        list += (i > 1 ? "," : "") + onlinetest::rankingEntry(i * 7, std::to_string((i % 18) + 1),
+                                                              "Linux 6.1.0-18-amd64 x86_64",
+                                                              std::to_string(98765432 / i),
+                                                              i == 5 ? "me" : "id" + std::to_string(i));
     for (int rank : {4, 9999, 1234567}) {
         server->setRankingObject("{\"ranking\":" + std::to_string(rank) +
                                  ",\"headNum\":\"16\",\"nickName\":\"Linux 6.1.0-18-amd64 x86_64\","

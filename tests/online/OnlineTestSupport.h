@@ -21,6 +21,13 @@ namespace onlinetest {
 // A made-up password; no real one is ever used in tests.
 constexpr const char* kPassword = "753159m";
 
+// One element of a ranking reply's "jsonArray", its texts as given.
+inline std::string rankingEntry(int rank, const std::string& head, const std::string& name, const std::string& score,
+                                const std::string& id) {
+    return "{\"ranking\":" + std::to_string(rank) + ",\"headNum\":\"" + head + "\",\"nickName\":\"" + name +
+           "\",\"topScore\":\"" + score + "\",\"installUUID\":\"" + id + "\"}";
+}
+
 class OnlineTest : public startuptest::StartupTest {
 protected:
     void SetUp() override {

@@ -55,11 +55,6 @@ protected:
         auto* s = dynamic_cast<Sprite*>(find(n, name));
         return s ? s->getTexture()->getName() : "<none>";
     }
-    static std::string entry(int rank, const std::string& head, const std::string& name, const std::string& score,
-                             const std::string& id) {
-        return "{\"ranking\":" + std::to_string(rank) + ",\"headNum\":\"" + head + "\",\"nickName\":\"" + name +
-               "\",\"topScore\":\"" + score + "\",\"installUUID\":\"" + id + "\"}";
-    }
     // The head picture of hero n.
     static std::string headOf(int n) { return GameRecord::shared()->allHeros[n - 1][17]; }
 };
@@ -180,8 +175,9 @@ TEST_F(RankingTest, CellsShowThePlayerThenTheEntriesWithMedalsByPlace) {
     std::string list;
     const int ranks[] = {5, 9, 12, 14, 20, 21, 22, 23, 24, 25};
     for (int i = 0; i < 10; ++i)
-        list += (i ? "," : "") + entry(ranks[i], std::to_string(i + 1), "player" + std::to_string(i),
-                                        std::to_string(1000 - i), i == 6 ? "me-id" : "id" + std::to_string(i));
+        list += (i ? "," : "") + onlinetest::rankingEntry(ranks[i], std::to_string(i + 1),
+                                                          "player" + std::to_string(i), std::to_string(1000 - i),
+                                                          i == 6 ? "me-id" : "id" + std::to_string(i));
     server->setRankingObject("{\"ranking\":4,\"headNum\":\"18\",\"nickName\":\"me\",\"topScore\":\"777\","
                              "\"installUUID\":\"me-id\",\"jsonArray\":[" + list + "]}");
     RankingScene* r = open();
@@ -247,7 +243,8 @@ TEST_F(RankingTest, RankScalesHeadsAndHostileEntries) {
     // Head numbers from the server: only 1..18 shows a head; the frame always.
     const char* heads[] = {"0", "19", "-1", "", "abc", "18", "1"};
     std::string list;
-    for (const char* h : heads) list += (list.empty() ? "" : ",") + entry(1, h, "n", "1", "x");
+    for (const char* h : heads)
+        list += (list.empty() ? "" : ",") + onlinetest::rankingEntry(1, h, "n", "1", "x");
     server->setRankingObject("{\"headNum\":\"99\",\"jsonArray\":[" + list + ",7,\"text\",null,[]]}");
     RankingScene* r = open();
     ASSERT_NE(table(r), nullptr);
