@@ -652,6 +652,10 @@ void SdlRenderer::drawTexturedQuad(Texture2D* texture, const Rect& tr, const Rec
         std::max(std::max(p0.y, p1.y), std::max(p2.y, p3.y)) <= float(clip.y) ||
         std::min(std::min(p0.y, p1.y), std::min(p2.y, p3.y)) >= float(clip.y + clip.h))
         return;
+    if (_undecoded) {
+        if (!texture->hasPixels()) _undecoded->push_back(texture);
+        return;
+    }
     // Headless, quads are drawn straight onto the surface and need no SDL texture.
     SDL_Texture* tex = _surface ? nullptr : textureFor(texture);
     if (!tex && (!_surface || !texture->getSurface())) return;
@@ -735,7 +739,7 @@ void SdlRenderer::drawTexturedQuad(Texture2D* texture, const Rect& tr, const Rec
 }
 
 void SdlRenderer::drawSolidRect(const Rect& quad, const AffineTransform& world, const Color4B& color) {
-    if (color.a == 0 || _clipEmpty) return;
+    if (color.a == 0 || _clipEmpty || _undecoded) return;
     ensureCleared();
     ++_drawCalls;
     Vec2 p0 = toPixel(world.apply(Vec2(quad.getMinX(), quad.getMinY())));
@@ -765,6 +769,10 @@ void SdlRenderer::drawSolidRect(const Rect& quad, const AffineTransform& world, 
 void SdlRenderer::drawTriangles(Texture2D* texture, const DrawVertex* vertices, int vertexCount, const int* indices,
                                 int indexCount, const AffineTransform& world) {
     if (vertexCount <= 0 || indexCount < 3 || _clipEmpty) return;
+    if (_undecoded) {
+        if (texture && !_solidMode && !texture->hasPixels()) _undecoded->push_back(texture);
+        return;
+    }
     ensureCleared();
     // Headless, unturned quads are copied directly and need no SDL texture.
     if (texture && !_solidMode && axisAligned(world) && _surface &&
@@ -893,6 +901,20 @@ std::size_t SdlRenderer::getScratchBytes() const {
     return bytes;
 }
 
+void SdlRenderer::listUndecoded(const std::function<void(Renderer*)>& draw, std::vector<Texture2D*>& out) {
+    if (_undecoded || !draw) return;
+    const int drawCalls = _drawCalls;
+    const std::size_t clips = _clipStack.size();
+    _undecoded = &out;
+    draw(this);
+    _undecoded = nullptr;
+    _drawCalls = drawCalls;
+    if (_clipStack.size() != clips) {
+        _clipStack.resize(std::min(clips, _clipStack.size()));
+        applyClip();
+    }
+}
+
 void SdlRenderer::releaseScratch() {
     _scratch[0].reset();
     _scratch[1].reset();
@@ -903,6 +925,13 @@ void SdlRenderer::releaseScratch() {
 void SdlRenderer::drawMasked(const std::function<void(Renderer*)>& stencil,
                              const std::function<void(Renderer*)>& content, bool inverted, float alphaThreshold) {
     if (_clipEmpty) return;
+    if (_undecoded) {
+        // The content as far as the clip shows it: a mask only narrows that.
+        StencilProbe probe(*this, alphaThreshold);
+        stencil(&probe);
+        if (probe.any || inverted) content(this);
+        return;
+    }
     ensureCleared();
     StencilProbe probe(*this, alphaThreshold);
     stencil(&probe);

@@ -74,6 +74,7 @@ public:
                        int indexCount, const AffineTransform& worldTransform) override;
     void drawMasked(const std::function<void(Renderer*)>& stencil, const std::function<void(Renderer*)>& content,
                     bool inverted, float alphaThreshold) override;
+    void listUndecoded(const std::function<void(Renderer*)>& draw, std::vector<Texture2D*>& out) override;
 
     SDL_Renderer* getSdlRenderer() const { return _renderer; }
     // The headless target (null for a window).
@@ -131,6 +132,8 @@ private:
     bool _clearPending = false;
     bool _solidMode = false;  // stencil pass at threshold >= 1: shapes drawn as solid white
     int _drawCalls = 0;
+    // While listUndecoded runs: where the pictures it finds go (nothing is drawn).
+    std::vector<Texture2D*>* _undecoded = nullptr;
     struct Capture {
         std::string path;
         std::function<void(bool)> done;
