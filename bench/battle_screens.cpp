@@ -5,8 +5,8 @@
 // iteration is the tap or call that opens the screen and the frame that
 // follows it: the old scene torn down, the new one built, its pictures
 // decoded and drawn. cold:1 is the first opening in a process (no picture
-// decoded before, its transparency facts unknown, no font face opened but
-// the battle's); cold:0 every later one (the pictures dropped at the last
+// decoded before, its transparency facts unknown, no font face opened and
+// no text drawn but the battle's); cold:0 every later one (the pictures dropped at the last
 // scene change, their facts known). window:0 draws with the software
 // renderer into a 1080 x 1920 surface, as headless runs do; window:1 into
 // the program's 540 x 960 window with the window's renderer (needs a
@@ -138,13 +138,15 @@ struct Live {
         return nullptr;
     }
     // A live battle: a new battle scene replaces the running one and runs
-    // its first frames. `cold` forgets every picture and font face first.
+    // its first frames. `cold` forgets every picture, font face and text
+    // picture first.
     MainScene* battle(bool cold) {
         director->replaceScene(eng::Scene::create());
         frame();
         if (cold) {
             director->getTextureCache()->removeAllTextures();
             eng::FontCache::getInstance()->clear();
+            eng::Label::dropKeptPictures();
         }
         director->replaceScene(MainScene::createScene());
         frames(kLiveFrames);
