@@ -45,8 +45,10 @@ struct TextureSlot {
 
 void deleteSlot(void* p) {
     auto* slot = static_cast<TextureSlot*>(p);
-    for (auto& e : slot->entries)
-        if (liveRenderers().count(e.serial)) SDL_DestroyTexture(e.texture);
+    for (auto& e : slot->entries) {
+        auto live = liveRenderers().find(e.serial);
+        if (live != liveRenderers().end()) live->second->letGoOfTexture(e.texture);
+    }
     delete slot;
 }
 
@@ -477,6 +479,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window) {
 
 SdlRenderer::~SdlRenderer() {
     liveRenderers().erase(_serial);
+    destroySpares();
     releaseScratch();
     if (_renderer) SDL_DestroyRenderer(_renderer);  // frees this renderer's textures
     if (_surface) SDL_FreeSurface(_surface);
@@ -561,6 +564,7 @@ void SdlRenderer::endFrame() {
         }
         if (pixels) SDL_FreeSurface(pixels);
     }
+    destroySpares();
     if (_presents) SDL_RenderPresent(_renderer);
 }
 
@@ -613,7 +617,9 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
         slot->entries.erase(it);
         break;
     }
-    SDL_Texture* t = SDL_CreateTextureFromSurface(_renderer, texture->getSurface());
+    SDL_Surface* pixels = texture->getSurface();
+    SDL_Texture* t = spareFor(pixels);
+    if (!t) t = SDL_CreateTextureFromSurface(_renderer, pixels);
     if (!t) {
         log("texture upload failed: %s: %s", texture->getName().c_str(), SDL_GetError());
         return nullptr;
@@ -899,6 +905,46 @@ std::size_t SdlRenderer::getScratchBytes() const {
         bytes += std::size_t(w) * std::size_t(h) * 4;
     }
     return bytes;
+}
+
+// A large picture's texture let go of (its picture dropped at a scene
+// change, say) is kept until the end of the frame: a picture of the same
+// size drawn in that frame (the next screen's background) takes it over
+// instead of a new texture being made and the old one destroyed.
+void SdlRenderer::letGoOfTexture(SDL_Texture* texture) {
+    int w = 0, h = 0;
+    Uint32 format = 0;
+    int access = 0;
+    if (SDL_QueryTexture(texture, &format, &access, &w, &h) != 0 || access != SDL_TEXTUREACCESS_STATIC ||
+        std::size_t(w) * std::size_t(h) * 4 < kSpareTextureBytes || _spares.size() >= kSpareTextures) {
+        SDL_DestroyTexture(texture);
+        return;
+    }
+    _spares.push_back(texture);
+}
+
+SDL_Texture* SdlRenderer::spareFor(SDL_Surface* pixels) {
+    for (auto it = _spares.begin(); it != _spares.end(); ++it) {
+        int w = 0, h = 0;
+        Uint32 format = 0;
+        SDL_QueryTexture(*it, &format, nullptr, &w, &h);
+        if (w != pixels->w || h != pixels->h || format != pixels->format->format) continue;
+        SDL_Texture* t = *it;
+        _spares.erase(it);
+        if (SDL_UpdateTexture(t, nullptr, pixels->pixels, pixels->pitch) != 0) {
+            SDL_DestroyTexture(t);
+            return nullptr;
+        }
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
+        return t;
+    }
+    return nullptr;
+}
+
+void SdlRenderer::destroySpares() {
+    for (SDL_Texture* t : _spares) SDL_DestroyTexture(t);
+    _spares.clear();
 }
 
 void SdlRenderer::listUndecoded(const std::function<void(Renderer*)>& draw, std::vector<Texture2D*>& out) {

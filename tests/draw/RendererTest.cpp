@@ -466,3 +466,45 @@ TEST_F(RendererTest, PicturesDecodedTogetherEndAsEachDecodedAlone) {
     cache->decodeTogether(pictures);  // nothing left to decode
     EXPECT_EQ(badLines(), 1u);
 }
+
+// A large picture's texture let go of in a frame is taken over by a
+// picture of its size drawn in that frame, and does not outlive the frame;
+// small ones, and large ones no picture takes, are destroyed.
+TEST_F(RendererTest, ALargeTextureLetGoOfServesAPictureOfItsSizeInThatFrameOnly) {
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    auto picture = [&](const std::string& name, int w, int h, Uint8 g) {
+        Texture2D* t = cache->addImage(solidPng(name, w, h, 0, g, 0));
+        t->retain();
+        return t;
+    };
+    Texture2D* old = picture("old.png", 700, 500, 10);
+    Texture2D* next = picture("next.png", 700, 500, 200);
+    Texture2D* other = picture("other.png", 600, 500, 90);
+    Texture2D* small = picture("small.png", 100, 100, 50);
+    renderer->beginFrame();
+    SDL_Texture* oldTexture = renderer->textureFor(old);
+    ASSERT_TRUE(oldTexture);
+    ASSERT_TRUE(renderer->textureFor(small));
+    old->releasePixels();
+    small->releasePixels();
+    EXPECT_EQ(renderer->spareTextureCount(), 1u) << "the large one only";
+    EXPECT_EQ(renderer->textureFor(other) == oldTexture, false) << "another size";
+    EXPECT_EQ(renderer->textureFor(next), oldTexture);
+    EXPECT_EQ(renderer->spareTextureCount(), 0u);
+    // It shows the new picture: a radial progress timer draws through the texture.
+    auto* ring = ProgressTimer::create(Sprite::createWithTexture(next));
+    ring->setType(ProgressTimer::Type::RADIAL);
+    ring->setPercentage(60);
+    ring->setPosition(540, 960);
+    scene->addChild(ring);
+    scene->visit(renderer.get(), AffineTransform::identity(), Color4B(255, 255, 255, 255));
+    renderer->endFrame();
+    EXPECT_TRUE(near(pixel(640, 1060), Rgba{0, 200, 0, 255}));
+
+    renderer->beginFrame();
+    other->releasePixels();
+    EXPECT_EQ(renderer->spareTextureCount(), 1u);
+    renderer->endFrame();
+    EXPECT_EQ(renderer->spareTextureCount(), 0u) << "not kept past the frame";
+    for (Texture2D* t : {old, next, other, small}) t->release();
+}
