@@ -474,7 +474,52 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window) {
     SDL_GetRendererOutputSize(r->_renderer, &r->_width, &r->_height);
     r->_designHeight = float(r->_height);
     r->_presents = true;
+    r->warmUp();
     return r;
+}
+
+// Draws, once and unseen, a small picture in every way the drawing uses
+// (blended and copied, tinted and faded, scaled, turned and flipped, as
+// triangles, and plain fills), then clears: a driver that prepares its
+// code for each such way when it first meets it does so now, not in the
+// first frame of the first screen that draws that way.
+void SdlRenderer::warmUp() {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return;
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 200, 100, 50, 128));
+    SDL_Texture* t = SDL_CreateTextureFromSurface(_renderer, s);
+    SDL_FreeSurface(s);
+    if (!t) return;
+    if (!_software) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    const SDL_FRect dst[] = {{0, 0, 16, 16}, {0, 0, 40, 24}};
+    for (SDL_BlendMode blend : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_NONE})
+        for (Uint8 tint : {Uint8(255), Uint8(120)})
+            for (Uint8 alpha : {Uint8(255), Uint8(90)})
+                for (const SDL_FRect& d : dst) {
+                    SDL_SetTextureBlendMode(t, blend);
+                    SDL_SetTextureColorMod(t, 255, tint, tint);
+                    SDL_SetTextureAlphaMod(t, alpha);
+                    SDL_RenderCopyF(_renderer, t, nullptr, &d);
+                    SDL_RenderCopyExF(_renderer, t, nullptr, &d, 30, nullptr, SDL_FLIP_HORIZONTAL);
+                }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
+    const SDL_Vertex v[3] = {{{0, 0}, {255, 255, 255, 255}, {0, 0}},
+                             {{20, 0}, {255, 200, 100, 200}, {1, 0}},
+                             {{0, 20}, {255, 255, 255, 255}, {0, 1}}};
+    SDL_RenderGeometry(_renderer, t, v, 3, nullptr, 0);
+    SDL_RenderGeometry(_renderer, nullptr, v, 3, nullptr, 0);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(_renderer, 10, 20, 30, 100);
+    SDL_FRect fill{0, 0, 8, 8};
+    SDL_RenderFillRectF(_renderer, &fill);
+    SDL_RenderFlush(_renderer);
+    SDL_DestroyTexture(t);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(_renderer);
+    SDL_RenderFlush(_renderer);
 }
 
 SdlRenderer::~SdlRenderer() {

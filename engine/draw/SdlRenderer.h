@@ -108,6 +108,7 @@ public:
 private:
     SdlRenderer();  // registers the renderer as alive
     bool initSoftware(int width, int height);
+    void warmUp();
     void applyClip();
     // Pushes a clip in target pixels, cut to the current one.
     void pushPixelClip(const SDL_Rect& pixelRect);
