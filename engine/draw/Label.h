@@ -41,7 +41,7 @@ public:
     // with one log line, and the content size is the picture's.
     static constexpr int kMaxPictureSide = 4096;
     // Bytes of TrueType pictures kept while no label holds them.
-    static constexpr std::size_t kKeptPictureBytes = std::size_t(4) << 20;
+    static constexpr std::size_t kKeptPictureBytes = std::size_t(2) << 20;
     // Bytes of the pictures kept now that no label holds.
     static std::size_t keptPictureBytes();
     // Lets go of every picture no label holds.
