@@ -393,7 +393,7 @@ void DBManager::saveLevelState() {
 }
 
 void DBManager::updateCardsMatrix() {
-    const RowTable board = GameRecord::shared()->cardsMatrix;
+    const RowTable& board = GameRecord::shared()->cardsMatrix;
     SqliteHelper* db = SqliteHelper::shareDB();
     const int r = db->beginTransaction();
     // Without a transaction every cell would commit on its own, so a failed

@@ -353,7 +353,7 @@ bool SqliteHelper::loadRows(const std::string& sql, std::size_t rowCount, RowTab
         return false;
     }
     sqlite3_finalize(stmt);
-    target = rows;
+    target = std::move(rows);
     return true;
 }
 
