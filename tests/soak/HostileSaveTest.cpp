@@ -192,9 +192,11 @@ INSTANTIATE_TEST_SUITE_P(Edited, HostileSave, ::testing::ValuesIn(cases()),
 // A save whose 53 level names are 4 MiB each (212 MiB of texts) played from
 // the start to the battle, to the map through the main menu and back to a
 // new battle, which is built while the map still stands. The names are held
-// once, in the game record: the peak stays under the texts plus 150 MiB for
-// the program itself (some 80 MB in a normal run), where one more copy of
-// the table, at the load or on any of these screens, would add 212 MiB.
+// once, in the game record: the peak stays under the texts plus 200 MiB,
+// which holds the program itself (57 MB on these screens with the shipped
+// names, 128 MB under AddressSanitizer) and the few names in flight and on
+// labels; one more copy of the table, at the load or on any of these
+// screens, would add 212 MiB.
 TEST(BigSave, LevelNamesAreHeldOnce) {
     constexpr long kNameBytes = 4L << 20;
     constexpr long kTextKilobytes = 53 * kNameBytes / 1024;
@@ -220,6 +222,6 @@ TEST(BigSave, LevelNamesAreHeldOnce) {
     // map's first rows (two at least), the new battle's title.
     EXPECT_NE(logText.find("script line 6,"), std::string::npos);
     EXPECT_GE(test::occurrences(logText, "label: a text of " + std::to_string(kNameBytes) + " bytes"), 4u);
-    EXPECT_LT(run.peakKilobytes, kTextKilobytes + 150 * 1024);
+    EXPECT_LT(run.peakKilobytes, kTextKilobytes + 200 * 1024);
     std::printf("peak %ld kB with %ld kB of level names\n", run.peakKilobytes, kTextKilobytes);
 }
