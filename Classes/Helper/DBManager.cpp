@@ -390,6 +390,9 @@ void DBManager::saveLevelState() {
     updateNowLevelScore(score);
     updateNowLevelTurn(turn);
     updateCardsMatrix();
+    // The file alone then holds the whole save: players and backup tools
+    // copy it without the log beside it.
+    SqliteHelper::shareDB()->checkpoint();
 }
 
 void DBManager::updateCardsMatrix() {
