@@ -8,7 +8,9 @@
 # frame in 15, with the game server on a closed loopback port, under
 # `strace -f -c -e trace=fsync,fdatasync`. It prints the exit status, the
 # count of each call over all threads, the files beside the save after the
-# run, and how many board saves the log shows.
+# run, and how many board saves the log shows. AGAIN=1 plays the same
+# gestures a second time on the save the first run left and counts that
+# run as well (a save whose write-ahead log is already on).
 set -euo pipefail
 seed=${1:?usage: syncs.sh SEED [MOVES] [BUILD_DIR]}
 moves=${2:-300}
@@ -29,16 +31,21 @@ update game_heros set hero_is_had = 1, hero_in_war = 1, hero_now_grade = 15, rem
 SQL
 "$build/tools/soak/torvane_soakscript" "$seed" "$moves" > "$work/script.txt"
 last=$(tail -n 1 "$work/script.txt" | cut -d' ' -f1)
-status=0
-strace -f -c -e trace=fsync,fdatasync -o "$work/strace.txt" \
-  "$build/host/torvane" --headless --assets "$build/Resources" --data-dir "$work/data" --draw-every 15 \
-  --frames $((last + 600)) --server 127.0.0.1:1 --log "$work/log.txt" --touch-script "$work/script.txt" \
-  > /dev/null 2>&1 || status=$?
 count() { awk -v call="$1" '$NF == call { n = $4 } END { print n + 0 }' "$work/strace.txt"; }
-# The board save logs its 56 statements; the last cell's marks each save.
-boards=$(grep -c 'where card_column = 7 and card_row = 6 \*' "$work/log.txt" || true)
-printf 'seed %s, %s gestures: exit %s; fsync %s, fdatasync %s; %s board saves\n' \
-  "$seed" "$moves" "$status" "$(count fsync)" "$(count fdatasync)" "$boards"
-printf 'beside the save after the run:'
-(cd "$work/data" && for f in KELVData.db*; do printf ' %s (%s bytes)' "$f" "$(stat -c %s "$f")"; done)
-printf '\n'
+run() {
+  local status=0
+  strace -f -c -e trace=fsync,fdatasync -o "$work/strace.txt" \
+    "$build/host/torvane" --headless --assets "$build/Resources" --data-dir "$work/data" --draw-every 15 \
+    --frames $((last + 600)) --server 127.0.0.1:1 --log "$work/log.txt" --touch-script "$work/script.txt" \
+    > /dev/null 2>&1 || status=$?
+  # The board save logs its 56 statements; the last cell's marks each save.
+  local boards
+  boards=$(grep -c 'where card_column = 7 and card_row = 6 \*' "$work/log.txt" || true)
+  printf '%s: seed %s, %s gestures: exit %s; fsync %s, fdatasync %s; %s board saves\n' \
+    "$1" "$seed" "$moves" "$status" "$(count fsync)" "$(count fdatasync)" "$boards"
+  printf 'beside the save after the run:'
+  (cd "$work/data" && for f in KELVData.db*; do printf ' %s (%s bytes)' "$f" "$(stat -c %s "$f")"; done)
+  printf '\n'
+}
+run "first run"
+if [[ "${AGAIN:-0}" == 1 ]]; then run "second run"; fi
