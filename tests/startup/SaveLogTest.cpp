@@ -1,7 +1,7 @@
 // The save file's write-ahead log at start-up: a file system that cannot
 // hold the log's shared memory keeps the save on the rollback journal, and
 // a save in log mode that cannot be written is played as it is and not
-// saved, as any such save.
+// saved, as a save on the journal is.
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -18,7 +18,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
 
 // SQLite's own file system with the shared memory of its files taken away
 // (missing: the methods are not there; failing: mapping it fails, as on a
