@@ -121,11 +121,19 @@ void drawSymbol(Canvas& c, Fonts& fonts, const std::string& sym, float cx, float
         c.fillPolygon({{cx - h * 0.45f, cy - h * 0.6f}, {cx + h * 0.6f, cy}, {cx - h * 0.45f, cy + h * 0.6f}},
                       kWhite);
     } else if (name == "flag") {
-        RGBA f = col.a ? col : RGBA{231, 76, 60, 255};
-        line(c, {cx - h * 0.55f, cy - h * 0.9f}, {cx - h * 0.55f, cy + h * 0.95f}, s * 0.08f,
-             {90, 60, 40, 255});
-        c.fillPolygon({{cx - h * 0.5f, cy - h * 0.9f}, {cx + h * 0.8f, cy - h * 0.5f}, {cx - h * 0.5f, cy - h * 0.1f}},
-                      f);
+        // Light on a dark edge, pole and pennant alike: the flag stands out
+        // on the red level point it is planted on and on the dark row round it.
+        RGBA f = col.a ? col : RGBA{255, 236, 140, 255}, edge = darken(f, 0.8f);
+        const float t = std::max(1.5f, s * 0.04f);
+        const Vec foot{cx - h * 0.55f, cy + h * 0.95f}, top{cx - h * 0.55f, cy - h * 0.9f};
+        line(c, top, foot, s * 0.08f + 2 * t, edge);
+        line(c, top, foot, s * 0.08f, {236, 240, 241, 255});
+        std::vector<Vec> pennant = {{cx - h * 0.5f, cy - h * 0.9f}, {cx + h * 0.8f, cy - h * 0.5f},
+                                    {cx - h * 0.5f, cy - h * 0.1f}};
+        const Vec mid{cx - h * 0.07f, cy - h * 0.5f};
+        c.fillPolygon(pennant, edge);
+        for (Vec& v : pennant) v = {mid.x + (v.x - mid.x) * 0.78f, mid.y + (v.y - mid.y) * 0.78f};
+        c.fillPolygon(pennant, f);
     } else if (name == "speaker" || name == "speakeroff") {
         c.fillRoundRect(cx - h * 0.7f, cy - h * 0.25f, h * 0.35f, h * 0.5f, 2, kWhite);
         c.fillPolygon({{cx - h * 0.4f, cy - h * 0.25f}, {cx, cy - h * 0.6f}, {cx, cy + h * 0.6f}, {cx - h * 0.4f, cy + h * 0.25f}},
