@@ -297,6 +297,25 @@ TEST_F(Assets, TilesAreDistinctAndTheMaskIsOpaque) {
                 << "at " << x << "," << y;
 }
 
+// Hero and boss figures are shown small (the map, the level result, the
+// battle's portraits) or with slots and buttons over their foot (the hero
+// list, the seat choice): they carry no caption, and nothing below the cloak.
+TEST_F(Assets, FiguresCarryNoCaption) {
+    int figures = 0;
+    for (const auto& e : manifestEntries()) {
+        if (e.style != "figure") continue;
+        ++figures;
+        auto s = loadRgba(e.path);
+        ASSERT_TRUE(s) << e.path;
+        int inked = 0;
+        for (int y = s->h * 9 / 10; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x)
+                if (static_cast<const uint8_t*>(s->pixels)[y * s->pitch + x * 4 + 3] > 0) ++inked;
+        EXPECT_EQ(inked, 0) << e.path << ": drawn under the cloak";
+    }
+    EXPECT_GE(figures, 36) << "the heroes' figures and heads";
+}
+
 // The map plants the frontier flag on a level point: most of the flag must
 // stand out against the point, at the 3:1 contrast asked of graphics.
 TEST_F(Assets, TheFrontierFlagStandsOutOnTheLevelPoint) {

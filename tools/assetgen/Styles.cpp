@@ -319,7 +319,9 @@ void drawTile(Canvas& c, Fonts& fonts, const Caption& cap) {
     }
 }
 
-void drawFigure(Canvas& c, Fonts& fonts, const Caption& cap) {
+// A character: cloak, body and head, no caption (the screens show figures
+// small, or under their own slots and buttons, where no caption could be read).
+void drawFigure(Canvas& c, Fonts&, const Caption& cap) {
     float w = c.width(), h = c.height();
     RGBA body = withAlpha(cap.colour, 255);
     RGBA skin{245, 203, 167, 255};
@@ -336,10 +338,6 @@ void drawFigure(Canvas& c, Fonts& fonts, const Caption& cap) {
     c.fillCircle(hx + headR * 0.38f, hy - headR * 0.05f, std::max(1.5f, headR * 0.12f), kInk);
     c.fillRoundRect(hx - headR * 0.9f, hy - headR * 1.1f, headR * 1.8f, headR * 0.55f, headR * 0.25f,
                     darken(body, 0.25f));
-    if (!cap.text.empty()) {
-        c.fillRoundRect(w * 0.06f, h * 0.84f, w * 0.88f, h * 0.14f, h * 0.04f, withAlpha({0, 0, 0, 255}, 150));
-        c.text(fonts, cap.text, w / 2, h * 0.91f, int(w * 0.84f), int(h * 0.12f), kWhite, kInk, 1);
-    }
 }
 
 // A face, hit: a head alone in the upper middle of the picture, where a
