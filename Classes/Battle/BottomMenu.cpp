@@ -107,7 +107,7 @@ void BottomMenu::initUI() {
 
 int BottomMenu::freeKnivesOnScreen(float screenWidth, float firstLeft, float knifeWidth) {
     const float spacing = knifeWidth * 3 / 5;
-    if (spacing <= 0) return kKnifeSlots;  // no picture: nothing shows but the slots' count
+    if (spacing <= 0) return kKnifeSlots;  // a missing picture has no width: as many as the slots
     if (firstLeft >= screenWidth) return 0;
     return int(std::ceil((screenWidth - firstLeft) / spacing));
 }
