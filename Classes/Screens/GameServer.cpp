@@ -201,9 +201,13 @@ bool logReply(eng::HttpResponse* response, Dump dump) {
     eng::HttpRequest* request = response->getHttpRequest();
     if (request && !request->getTag().empty()) eng::log("%s completed", request->getTag().c_str());
     eng::log("response code: %ld", response->getResponseCode());
-    if (!response->isSucceed()) {
+    if (!response->hasSuccessStatus()) {
         eng::log("response failed");
-        eng::log("error buffer: %s", response->getErrorBuffer());
+        // A completed transfer has no error text: its status is the reason.
+        if (response->isSucceed())
+            eng::log("error buffer: HTTP status %ld", response->getResponseCode());
+        else
+            eng::log("error buffer: %s", response->getErrorBuffer());
         return false;
     }
 

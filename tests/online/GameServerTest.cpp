@@ -275,3 +275,29 @@ TEST(GameServerReply, LoggingAReplyDumpsOneLinePerByteInOrder) {
     response->release();
     request->release();
 }
+
+TEST(GameServerReply, AStatusOutside200To299IsAFailedReply) {
+    auto* request = new eng::HttpRequest();
+    request->setTag("POST test1");
+    auto* response = new eng::HttpResponse(request);
+    response->setSucceed(true);
+    response->setResponseData(bytes("{\"id\":\"7\"}"));
+    eng::LogCapture log;
+    for (long code : {100L, 199L, 200L, 204L, 299L, 300L, 302L, 404L, 500L}) {
+        SCOPED_TRACE(code);
+        response->setResponseCode(code);
+        log.clear();
+        const bool ok = code >= 200 && code <= 299;
+        EXPECT_EQ(logReply(response, Dump::AllBytesThenNewline), ok);
+        if (ok) {
+            EXPECT_TRUE(log.contains("Http Test, dump data: "));
+        } else {
+            EXPECT_EQ(log.lines(), (std::vector<std::string>{"POST test1 completed",
+                                                              "response code: " + std::to_string(code),
+                                                              "response failed",
+                                                              "error buffer: HTTP status " + std::to_string(code)}));
+        }
+    }
+    response->release();
+    request->release();
+}
