@@ -214,8 +214,10 @@ bool logReply(eng::HttpResponse* response, Dump dump) {
     const std::vector<char>& data = *response->getResponseData();
     std::size_t count = data.size();
     if (dump == Dump::AllButLastByte && count > 0) --count;
+    const std::size_t dumped = std::min(count, kDumpBytes);
     eng::log("Http Test, dump data: ");
-    for (std::size_t i = 0; i < count; ++i) eng::log("%s", printable(&data[i], 1).c_str());
+    for (std::size_t i = 0; i < dumped; ++i) eng::log("%s", printable(&data[i], 1).c_str());
+    if (dumped < count) eng::log("... %zu more bytes left out of the dump", count - dumped);
     if (dump == Dump::AllBytesThenNewline) eng::log("\n");
     if (request && request->getReferenceCount() != 2)
         eng::log("request ref count not 2, is %d", static_cast<int>(request->getReferenceCount()));
