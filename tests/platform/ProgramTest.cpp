@@ -239,3 +239,23 @@ TEST(Program, AnUnusableDefaultDataDirectoryExitsTwo) {
     }
     EXPECT_TRUE(std::filesystem::exists(d + "fresh/torvane/KELVData.db"));
 }
+
+// A bad option gives its reason and one line pointing at --help, not the
+// whole option list.
+TEST(Program, ABadOptionGivesItsReasonAndALinePointingAtHelp) {
+    test::TempDir dir;
+    const struct {
+        std::vector<std::string> args;
+        std::string reason;
+    } cases[] = {
+        {{"--frames", "many"}, "torvane: --frames needs a whole number of frames, not \"many\""},
+        {{"--nonsense=secret"}, "torvane: unknown option \"--nonsense\""},
+        {{"--server", "127.0.0.1:1", "--log"}, "torvane: --log needs a value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        ProgramRun r = runProgram(c.args, dir.path() + "out.txt");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.output, c.reason + "\nusage: torvane [options] (torvane --help lists them)\n");
+    }
+}
