@@ -2,8 +2,6 @@
 // claiming more than 8192 pixels a side before allocating, and the texture
 // cache refuses such files (and files over 64 MiB, unread) with the
 // stand-in at its own size, logs each once and does not read it again.
-#include <zlib.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "PngFile.h"
 #include "TempDir.h"
 #include "base/PixelMemory.h"
 #include "scene/PngDecoder.h"
@@ -23,49 +22,15 @@ namespace {
 
 TextureCache* cache() { return Director::getInstance()->getTextureCache(); }
 
-void be32(std::string& out, std::uint32_t v) {
-    for (int i = 3; i >= 0; --i) out += char((v >> (8 * i)) & 0xFF);
-}
-
-void chunk(std::string& png, const char* type, const std::string& body) {
-    be32(png, std::uint32_t(body.size()));
-    const std::size_t start = png.size();
-    png += std::string(type, 4) + body;
-    be32(png, std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(png.data() + start), uInt(body.size() + 4))));
-}
-
 // A whole PNG of w x h pixels of colour type `colour` (8 bits a sample),
 // every byte zero.
 std::string zeroPng(std::uint32_t w, std::uint32_t h, int colour) {
     const std::size_t channels = colour == 6 ? 4 : colour == 2 ? 3 : 1;
     const std::string raw(std::size_t(h) * (1 + std::size_t(w) * channels), '\0');
-    uLongf zlen = compressBound(uLong(raw.size()));
-    std::string z(zlen, '\0');
-    compress2(reinterpret_cast<Bytef*>(&z[0]), &zlen, reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()), 9);
-    z.resize(zlen);
-    std::string png("\x89PNG\r\n\x1a\n", 8), header;
-    be32(header, w);
-    be32(header, h);
-    header += char(8);
-    header += char(colour);
-    header += std::string(3, '\0');
-    chunk(png, "IHDR", header);
-    chunk(png, "IDAT", z);
-    chunk(png, "IEND", "");
-    return png;
+    return test::pngFile(w, h, colour, test::zlibCompressed(raw));
 }
 
-// 69 bytes: a header claiming `w` x `h` RGBA pixels, 12 bytes of image data.
-std::string pngClaiming(std::uint32_t w, std::uint32_t h) {
-    std::string png("\x89PNG\r\n\x1a\n", 8), header;
-    be32(header, w);
-    be32(header, h);
-    header += std::string("\x08\x06\x00\x00\x00", 5);
-    chunk(png, "IHDR", header);
-    chunk(png, "IDAT", std::string("\x78\x9c\x63\x00\x00\x00\x00\x00\x00\x00\x00\x00", 12));
-    chunk(png, "IEND", "");
-    return png;
-}
+using test::pngClaiming;
 
 // A BMP header claiming `w` x `h` pixels of 32 bits, and no pixels.
 std::string bmpClaiming(std::uint32_t w, std::uint32_t h) {

@@ -17,6 +17,7 @@
 #include <SDL_image.h>
 
 #include "EngineFixture.h"
+#include "PngFile.h"
 #include "TempDir.h"
 
 using namespace eng;
@@ -170,32 +171,8 @@ void expectSameFacts(const AlphaFacts& actual, const AlphaFacts& expected) {
 // of `colour` (PNG_COLOR_TYPE_*), `raw` (the rows, each after its filter
 // byte) compressed into one image data chunk, and the end.
 std::string handMadePng(int w, int h, int colour, const std::string& raw) {
-    uLongf zlen = compressBound(uLong(raw.size()));
-    std::string z(zlen, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(&z[0]), &zlen, reinterpret_cast<const Bytef*>(raw.data()),
-                  uLong(raw.size()), 6) != Z_OK)
-        return "";
-    z.resize(zlen);
-    std::string png("\x89PNG\r\n\x1a\n", 8);
-    auto be32 = [](std::string& out, uint32_t v) {
-        for (int i = 3; i >= 0; --i) out += char((v >> (8 * i)) & 0xFF);
-    };
-    auto chunk = [&](const char* type, const std::string& body) {
-        be32(png, uint32_t(body.size()));
-        const std::size_t start = png.size();
-        png += std::string(type, 4) + body;
-        be32(png, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(png.data() + start), uInt(body.size() + 4))));
-    };
-    std::string ihdr;
-    be32(ihdr, uint32_t(w));
-    be32(ihdr, uint32_t(h));
-    ihdr += char(8);
-    ihdr += char(colour);
-    ihdr += std::string(3, '\0');
-    chunk("IHDR", ihdr);
-    chunk("IDAT", z);
-    chunk("IEND", "");
-    return png;
+    const std::string z = test::zlibCompressed(raw);
+    return z.empty() ? "" : test::pngFile(uint32_t(w), uint32_t(h), colour, z);
 }
 
 }  // namespace
@@ -355,29 +332,8 @@ TEST_F(EngineTest, ImageDataLongerThanTheRowsDecodesAsSdlImageDecodesIt) {
         for (int x = 0; x < w * 4; ++x) raw += char(y == 0 ? x * 11 : 3);
     }
     raw += std::string(40, '\x07');
-    uLongf zlen = compressBound(uLong(raw.size()));
-    std::string z(zlen, '\0');
-    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(&z[0]), &zlen, reinterpret_cast<const Bytef*>(raw.data()),
-                        uLong(raw.size()), 6),
-              Z_OK);
-    z.resize(zlen);
-    std::string png("\x89PNG\r\n\x1a\n", 8);
-    auto be32 = [&png](uint32_t v) {
-        for (int i = 3; i >= 0; --i) png += char((v >> (8 * i)) & 0xFF);
-    };
-    auto chunk = [&](const char* type, const std::string& body) {
-        be32(uint32_t(body.size()));
-        const std::size_t start = png.size();
-        png += std::string(type, 4) + body;
-        be32(uint32_t(crc32(0, reinterpret_cast<const Bytef*>(png.data() + start), uInt(body.size() + 4))));
-    };
-    std::string ihdr;
-    for (uint32_t v : {uint32_t(w), uint32_t(h)})
-        for (int i = 3; i >= 0; --i) ihdr += char((v >> (8 * i)) & 0xFF);
-    ihdr += std::string("\x08\x06\x00\x00\x00", 5);
-    chunk("IHDR", ihdr);
-    chunk("IDAT", z);
-    chunk("IEND", "");
+    const std::string png = handMadePng(w, h, 6, raw);
+    ASSERT_FALSE(png.empty());
     test::TempDir dir;
     const std::string path = dir.path() + "long.png";
     std::ofstream(path, std::ios::binary) << png;

@@ -4,7 +4,6 @@
 // the battle with a bounded peak of memory and logs the refused picture
 // once; a server password file without a line end stops the start at once.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "PngFile.h"
 #include "SoakSupport.h"
 
 namespace {
@@ -37,27 +37,7 @@ void sparseFile(const std::string& path, const std::string& head, std::uintmax_t
     fs::resize_file(path, bytes);
 }
 
-// A PNG signature and header chunk claiming `w` x `h` RGBA pixels, an
-// image data chunk of 12 bytes and the end: 69 bytes.
-std::string pngClaiming(unsigned w, unsigned h) {
-    std::string png("\x89PNG\r\n\x1a\n", 8);
-    auto be32 = [&png](unsigned v) {
-        for (int i = 3; i >= 0; --i) png += char((v >> (8 * i)) & 0xFF);
-    };
-    auto chunk = [&](const char* type, const std::string& body) {
-        be32(unsigned(body.size()));
-        const std::size_t start = png.size();
-        png += std::string(type, 4) + body;
-        be32(unsigned(crc32(0, reinterpret_cast<const Bytef*>(png.data() + start), uInt(body.size() + 4))));
-    };
-    std::string header;
-    for (unsigned v : {w, h})
-        for (int i = 3; i >= 0; --i) header += char((v >> (8 * i)) & 0xFF);
-    chunk("IHDR", header + std::string("\x08\x06\x00\x00\x00", 5));
-    chunk("IDAT", std::string("\x78\x9c\x63\x00\x00\x00\x00\x00\x00\x00\x00\x00", 12));
-    chunk("IEND", "");
-    return png;
-}
+using test::pngClaiming;
 
 // A BMP header claiming `w` x `h` pixels of 32 bits, and no pixels.
 std::string bmpClaiming(unsigned w, unsigned h) {
