@@ -171,31 +171,46 @@ TEST_F(SaveLogTest, WithoutSharedMemoryTheSaveIsKeptOnTheRollbackJournal) {
 }
 
 // A save in log mode that cannot be written is played as it is and said,
-// once, not to be saved; no write reaches the save. Beside it may
-// stand its log files (as a program leaves them) or nothing (a copy of the
-// file alone), which a directory that cannot be written cannot make: the
-// file is then read as it stands.
+// once, not to be saved; no write reaches the save. Beside it may stand its
+// log files (as a program leaves them) or nothing (a copy of the file
+// alone), which a directory that cannot be written cannot make: the file is
+// then read as it stands. Root writes whatever the modes say: for root the
+// file or directory is made immutable instead.
 TEST_F(SaveLogTest, ASaveInLogModeThatCannotBeWrittenIsPlayedAndSaidToBeUnsaved) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes whatever the modes say";
-    const auto readOnly = fs::perms::owner_read | fs::perms::owner_exec;
+    const bool root = ::geteuid() == 0;
+    // Makes `path` read-only with `modes` (as root immutable): why it
+    // cannot, or empty; and undoes it.
+    auto readOnly = [root](const std::string& path, fs::perms modes) {
+        if (root) return startuptest::setImmutable(path, true);
+        fs::permissions(path, modes);
+        return std::string();
+    };
+    auto writableAgain = [root](const std::string& path, fs::perms modes) {
+        if (root)
+            startuptest::setImmutable(path, false);
+        else
+            fs::permissions(path, modes);
+    };
+    const auto fileModes = fs::perms::owner_read, dirModes = fs::perms::owner_read | fs::perms::owner_exec;
+    const std::string db = dbPath(), dir = writable;
     const struct {
         const char* name;
         bool logFilesBeside;
-        std::function<void(const std::string&)> protect;
+        std::function<std::string()> protect;  // why it cannot be made, or empty
+        std::function<void()> undo;
         int highestScore;  // as read: the log's commit, or the file as it stands
     } cases[] = {
-        {"a write-protected file with its log files", true,
-         [](const std::string& db) { fs::permissions(db, fs::perms::owner_read); }, 4321},
-        {"a write-protected file alone", false,
-         [](const std::string& db) { fs::permissions(db, fs::perms::owner_read); }, 0},
-        {"a directory that cannot be written, with the log files", true,
-         [&](const std::string& db) { fs::permissions(fs::path(db).parent_path(), readOnly); }, 4321},
-        {"a directory that cannot be written, the file alone", false,
-         [&](const std::string& db) { fs::permissions(fs::path(db).parent_path(), readOnly); }, 0},
+        {"a write-protected file with its log files", true, [&] { return readOnly(db, fileModes); },
+         [&] { writableAgain(db, fileModes | fs::perms::owner_write); }, 4321},
+        {"a write-protected file alone", false, [&] { return readOnly(db, fileModes); },
+         [&] { writableAgain(db, fileModes | fs::perms::owner_write); }, 0},
+        {"a directory that cannot be written, with the log files", true, [&] { return readOnly(dir, dirModes); },
+         [&] { writableAgain(dir, fs::perms::owner_all); }, 4321},
+        {"a directory that cannot be written, the file alone", false, [&] { return readOnly(dir, dirModes); },
+         [&] { writableAgain(dir, fs::perms::owner_all); }, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::permissions(writable, fs::perms::owner_all);
         fs::remove_all(writable);
         fs::create_directories(writable);
         makeSave(true);
@@ -205,19 +220,25 @@ TEST_F(SaveLogTest, ASaveInLogModeThatCannotBeWrittenIsPlayedAndSaidToBeUnsaved)
             fs::remove(dbPath() + "-wal");
             fs::remove(dbPath() + "-shm");
         }
-        c.protect(dbPath());
-        const std::vector<std::string> lines = start();
-        EXPECT_EQ(linesWith(lines, "this session is not saved"), 1u) << ::testing::PrintToString(lines);
-        EXPECT_EQ(linesWith(lines, "KELVData.db cannot be written ("), 1u) << ::testing::PrintToString(lines);
-        EXPECT_EQ(linesWith(lines, "moved aside"), 0u) << ::testing::PrintToString(lines);
-        EXPECT_EQ(GameRecord::shared()->getHighestScore(), c.highestScore);
-        EXPECT_EQ(GameRecord::shared()->allLevels.size(), 53u);
-        GameRecord::shared()->setHighestScore(5555);
-        app.applicationDidEnterBackground();
-        SqliteHelper::shareDB()->createMemoryDb();
+        const std::string cannot = c.protect();
+        if (!cannot.empty()) GTEST_SKIP() << c.name << " cannot be made here (" << cannot << ")";
+        {
+            // Undone however the case ends: an immutable file would outlive the test.
+            struct Undo {
+                const std::function<void()>& undo;
+                ~Undo() { undo(); }
+            } undo{c.undo};
+            const std::vector<std::string> lines = start();
+            EXPECT_EQ(linesWith(lines, "this session is not saved"), 1u) << ::testing::PrintToString(lines);
+            EXPECT_EQ(linesWith(lines, "KELVData.db cannot be written ("), 1u) << ::testing::PrintToString(lines);
+            EXPECT_EQ(linesWith(lines, "moved aside"), 0u) << ::testing::PrintToString(lines);
+            EXPECT_EQ(GameRecord::shared()->getHighestScore(), c.highestScore);
+            EXPECT_EQ(GameRecord::shared()->allLevels.size(), 53u);
+            GameRecord::shared()->setHighestScore(5555);
+            app.applicationDidEnterBackground();
+            SqliteHelper::shareDB()->createMemoryDb();
+        }
         // The save, the file with its log, holds what it held.
-        fs::permissions(writable, fs::perms::owner_all);
-        fs::permissions(dbPath(), fs::perms::owner_read | fs::perms::owner_write);
         EXPECT_EQ(gametest::queryOne(dbPath(), "select higher_score from user_info"),
                   std::to_string(c.highestScore));
     }
