@@ -106,7 +106,6 @@ bool MainScene::init() {
     guideStep2 = false;
     emptyFlyingLists();
 
-    levelsInfo = record->allLevels;
     curLevel = record->getSelectLevel();
     if (curLevel != 0) {
         // A level chosen on the map or by the level result.

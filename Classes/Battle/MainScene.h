@@ -381,7 +381,9 @@ public:
     bool bombHeroInWar = false;
     int resumeBloodNum = 0;
     float gridOriginX = 0, gridOriginY = 0;
-    RowTable levelsInfo;
+    // The record's level rows, read in place (only their completion cells
+    // change, and the scene reads the others).
+    const RowTable& levelsInfo = GameRecord::shared()->allLevels;
     eng::Menu* upMenu = nullptr;
     RowTable herosInfo;
     eng::Menu* heroPopMenu = nullptr;

@@ -1,15 +1,10 @@
 // Start-up and background handling: the first-start copy and its failures,
 // the order of the start-up, the view set-up, the background save.
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -26,6 +21,7 @@
 
 using namespace eng;
 using startuptest::endsWith;
+using startuptest::setImmutable;
 using startuptest::resetRecord;
 using startuptest::StartupTest;
 
@@ -36,25 +32,6 @@ namespace {
 std::string readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Sets or clears the immutable attribute of a file or directory: nobody,
-// root included, may then write it or create files in it. Empty, or why it
-// cannot be done (no such privilege, a file system without the attribute).
-std::string setImmutable(const std::string& path, bool on) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return path + ": " + std::strerror(errno);
-    int flags = 0;
-    std::string why;
-    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) {
-        why = std::string("reading the file attributes: ") + std::strerror(errno);
-    } else {
-        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-        if (::ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0)
-            why = std::string("setting the immutable attribute: ") + std::strerror(errno);
-    }
-    ::close(fd);
-    return why;
 }
 
 // The files a directory holds.
