@@ -325,6 +325,54 @@ void BM_TapMoveTenSwords(benchmark::State& state) {
 }
 BENCHMARK(BM_TapMoveTenSwords)->Unit(benchmark::kMicrosecond);
 
+// The same tap on 10 fish with three heroes seated, their skills cooling
+// down: the resolver as above, the tiles taken off, and the writes the move
+// makes to the database file (the three cool-downs and the seat-1 hero's
+// experience, each group committed at once), measured in wall time.
+void BM_TapMoveWithWrites(benchmark::State& state) {
+    Battle battle;
+    seatHeroes({{2, 1}, {3, 2}, {4, 3}});
+    DBManager* db = DBManager::shareManager();
+    std::vector<std::string> rows = {"24242424", "42424242", "24242424", "42424242",
+                                     "24242424", "33424242", "33333333"};
+    MainScene* scene = battle.scene;
+    scene->heroMenu->removeFromParent();
+    scene->initHero();
+    const std::vector<Node*> built(scene->getChildren().begin(), scene->getChildren().end());
+    for (auto _ : state) {
+        state.PauseTiming();
+        emptyRegistry();
+        scene->stopAllActions();
+        scene->noTouchLayer = nullptr;
+        std::vector<Node*> left;
+        for (Node* child : scene->getChildren())
+            if (std::find(built.begin(), built.end(), child) == built.end()) left.push_back(child);
+        for (Node* child : scene->tileLayer->getChildren()) left.push_back(child);
+        for (Node* child : left) child->removeFromParentAndCleanup(true);
+        for (PlayCard*& card : scene->playCardMatrix) {
+            delete card;
+            card = nullptr;
+        }
+        for (int heroId : {2, 3, 4}) db->updateSkillTime(heroId, 5);
+        db->updateExperience(0, 2);
+        db->getHeros();
+        scene->herosInfo = GameRecord::shared()->allHeros;
+        scene->topMenu->setT_level_require_turn("21");
+        battle.lay(rows);
+        AutoreleasePool::getInstance()->clear();
+        scene->touchedPlayCard = scene->cardAt(0, 0);
+        scene->isStackMode = false;
+        scene->genSelectedList(scene->touchedPlayCard);
+        state.ResumeTiming();
+        scene->deleteSelectedList();
+    }
+    db->getHeros();
+    const RowTable& heroes = GameRecord::shared()->allHeros;
+    if (heroes[1][15] != "4" || heroes[1][13] == "0") state.SkipWithError("the move wrote no cool-down or experience");
+    emptyRegistry();
+}
+BENCHMARK(BM_TapMoveWithWrites)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 // One frame (no drawing) with 56 swords homing on the boss from all over
 // the board and the per-frame boss check running; the swords go back to
 // their places between frames.

@@ -1,8 +1,8 @@
 // The login reply, read as the home screen reads it: any body is logged
-// byte by byte, escaped, and is either not JSON (the parser's complaint
-// logged, no update asked for) or JSON of which only a text "id" is read
-// (kept to 255 bytes, quoted in the log to 200); an update is asked for
-// exactly when that text is "7".
+// byte by byte, escaped, up to its first 1,024 bytes, and is either not
+// JSON (the parser's complaint logged, no update asked for) or JSON of which
+// only a text "id" is read (kept to 255 bytes, quoted in the log to 200);
+// an update is asked for exactly when that text is "7".
 #include "ServerReply.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

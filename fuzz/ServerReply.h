@@ -92,8 +92,9 @@ inline void checkLogged(const std::vector<std::string>& lines) {
 }
 
 // Delivers `body` as a successful reply to a request tagged `tag` and logs
-// it with `dump`; checks the lines so far (the tag, the code, the dumped
-// bytes one a line, escaped) and returns how many there are.
+// it with `dump`; checks the lines so far (the tag, the code, the first
+// 1,024 dumped bytes one a line, escaped, and a line with the number of
+// those left out) and returns how many there are.
 inline std::size_t logDelivered(const std::string& body, const char* tag, gameserver::Dump dump,
                                 const fuzzing::LoggedLines& log) {
     auto* request = new eng::HttpRequest();
@@ -107,14 +108,19 @@ inline std::size_t logDelivered(const std::string& body, const char* tag, gamese
     request->release();
 
     const std::vector<std::string>& lines = log.lines;
-    std::size_t dumped = body.size();
-    if (dump == gameserver::Dump::AllButLastByte && dumped > 0) --dumped;
-    std::size_t next = 3 + dumped + (dump == gameserver::Dump::AllBytesThenNewline ? 1 : 0);
+    std::size_t count = body.size();
+    if (dump == gameserver::Dump::AllButLastByte && count > 0) --count;
+    const std::size_t dumped = std::min(count, gameserver::kDumpBytes);
+    const bool cut = dumped < count;
+    std::size_t next = 3 + dumped + (cut ? 1 : 0) + (dump == gameserver::Dump::AllBytesThenNewline ? 1 : 0);
     FUZZ_CHECK(lines.size() == next);  // no "request ref count" line either
     FUZZ_CHECK(lines[0] == std::string(tag) + " completed");
     FUZZ_CHECK(lines[1] == "response code: 200");
     FUZZ_CHECK(lines[2] == "Http Test, dump data: ");
     for (std::size_t i = 0; i < dumped; ++i) FUZZ_CHECK(lines[3 + i] == escaped(body[i]));
+    if (cut)
+        FUZZ_CHECK(lines[3 + dumped] ==
+                   "... " + std::to_string(count - dumped) + " more bytes left out of the dump");
     if (dump == gameserver::Dump::AllBytesThenNewline) FUZZ_CHECK(lines[next - 1] == "\n");
     return next;
 }

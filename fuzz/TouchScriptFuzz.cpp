@@ -1,6 +1,7 @@
 // The touch script (--touch-script): any text is either refused with a line
-// number and a reason, keeping nothing, or read into events in frame order
-// that come out the same when written back as a script and read again.
+// number and a reason, keeping nothing, or read into events in frame order,
+// at most 64 a frame, that come out the same when written back as a script
+// and read again.
 #include <climits>
 #include <cmath>
 #include <map>
@@ -70,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (char c : text) lines += c == '\n';
     if (!text.empty() && text.back() != '\n') ++lines;
     const std::vector<ScriptedInput>& events = script.events();
+    std::size_t inFrame = 0;
     for (std::size_t i = 0; i < events.size(); ++i) {
         const ScriptedInput& e = events[i];
         FUZZ_CHECK(e.frame >= 0);
@@ -79,6 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(events[i - 1].frame <= e.frame);
             if (events[i - 1].frame == e.frame) FUZZ_CHECK(events[i - 1].line < e.line);
         }
+        inFrame = i > 0 && events[i - 1].frame == e.frame ? inFrame + 1 : 1;
+        FUZZ_CHECK(inFrame <= eng::TouchScript::kMaxEventsPerFrame);
         if (e.kind == ScriptedInput::Kind::Key) {
             FUZZ_CHECK(e.key != KeyCode::KEY_NONE);
         } else {

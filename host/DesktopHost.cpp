@@ -25,27 +25,18 @@ namespace {
 constexpr int kWindowWidth = 540;   // the 1080 x 1920 design at one half
 constexpr int kWindowHeight = 960;
 
+// A phone has a back key and a menu key and no other: Escape and the
+// keyboard's Back key are back, the Menu key (and the Application key,
+// which keyboards label as menu) is menu; every other key is KEY_NONE and
+// does not reach the game.
 eng::KeyCode keyFromSdl(SDL_Keycode k) {
     using eng::KeyCode;
-    if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::KEY_A) + (k - SDLK_a));
-    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::KEY_0) + (k - SDLK_0));
-    if (k >= SDLK_F1 && k <= SDLK_F12)
-        return static_cast<KeyCode>(static_cast<int>(KeyCode::KEY_F1) + (k - SDLK_F1));
     switch (k) {
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return KeyCode::KEY_BACK;  // the phone's back key
+        case SDLK_AC_BACK: return KeyCode::KEY_BACK;
         case SDLK_MENU:
         case SDLK_APPLICATION: return KeyCode::KEY_MENU;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER: return KeyCode::KEY_ENTER;
-        case SDLK_SPACE: return KeyCode::KEY_SPACE;
-        case SDLK_BACKSPACE: return KeyCode::KEY_BACKSPACE;
-        case SDLK_TAB: return KeyCode::KEY_TAB;
-        case SDLK_LEFT: return KeyCode::KEY_LEFT_ARROW;
-        case SDLK_RIGHT: return KeyCode::KEY_RIGHT_ARROW;
-        case SDLK_UP: return KeyCode::KEY_UP_ARROW;
-        case SDLK_DOWN: return KeyCode::KEY_DOWN_ARROW;
-        default: return KeyCode::KEY_OTHER;
+        default: return KeyCode::KEY_NONE;
     }
 }
 
@@ -165,9 +156,15 @@ void DesktopHost::pumpEvents() {
                 }
                 break;
             case SDL_KEYDOWN:
-                if (!e.key.repeat) dispatcher->dispatchKeyPressed(keyFromSdl(e.key.keysym.sym));
+            case SDL_KEYUP: {
+                const eng::KeyCode key = keyFromSdl(e.key.keysym.sym);
+                if (key == eng::KeyCode::KEY_NONE) break;
+                if (e.type == SDL_KEYUP)
+                    dispatcher->dispatchKeyReleased(key);
+                else if (!e.key.repeat)
+                    dispatcher->dispatchKeyPressed(key);
                 break;
-            case SDL_KEYUP: dispatcher->dispatchKeyReleased(keyFromSdl(e.key.keysym.sym)); break;
+            }
             default: break;
         }
     }

@@ -1,8 +1,9 @@
 // The program's frame loop: a 540 x 960 SDL window paced to the director's
 // frame interval, or no window and a fixed 1/60 s step as fast as possible.
-// Mouse input becomes touches in design coordinates, keys become key
-// presses and releases, and window minimise/focus changes call the
-// application's background and foreground handlers.
+// Mouse input becomes touches in design coordinates, the phone's two keys
+// (back: Escape or the keyboard's Back key; menu: the Menu key) become key
+// presses and releases, other keys are dropped, and window minimise/focus
+// changes call the application's background and foreground handlers.
 #pragma once
 
 #include <SDL.h>

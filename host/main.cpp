@@ -72,7 +72,8 @@ int main(int argc, char** argv) {
     eng::HostConfig& config = eng::HostConfig::shared();
     std::string error;
     if (!eng::parseHostArguments(std::vector<std::string>(argv + 1, argv + argc), config, error)) {
-        std::fprintf(stderr, "torvane: %s\n%s", error.c_str(), eng::hostUsage().c_str());
+        // The reason, and where the options are told: not the whole --help.
+        std::fprintf(stderr, "torvane: %s\nusage: torvane [options] (torvane --help lists them)\n", error.c_str());
         return 2;
     }
     if (config.help) {

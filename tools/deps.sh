@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds and runs with. Quick when
 # everything is already there: apt is only called for missing packages.
-# `deps.sh fuzz` adds what the fuzz build needs (tools/fuzz.sh).
+# `deps.sh fuzz` adds what the fuzz build needs (tools/fuzz.sh), `deps.sh
+# measure` the tracer that tools/soak/syncs.sh counts disk syncs with.
 set -euo pipefail
 
 PACKAGES=(
@@ -18,6 +19,7 @@ PACKAGES=(
 # readable crash stacks.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev llvm)
 if [ "${1:-}" = "fuzz" ]; then PACKAGES+=("${FUZZ_PACKAGES[@]}"); fi
+if [ "${1:-}" = "measure" ]; then PACKAGES+=(strace); fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,5 +1,6 @@
 #include "BottomMenu.h"
 
+#include <cmath>
 #include <cstdio>
 #include <new>
 
@@ -18,6 +19,7 @@
 #include "scene/MenuItem.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
+#include "scene/Texture2D.h"
 
 BottomMenu* BottomMenu::create() {
     auto* bar = new (std::nothrow) BottomMenu();
@@ -54,10 +56,8 @@ void BottomMenu::initUI() {
     boughtLabel->setAnchorPoint(eng::Vec2(1.0f, 0.5f));
     boughtLabel->setPosition(k.width * 16 / 20, k.height / 2);
     knifeButton->addChild(boughtLabel);
-    // Five slots, then the free knives over them from the left. A count
-    // above the slots (only an edited save holds one; the daily reward sets
-    // 5) fills them all: one picture per knife would be a sprite per unit of
-    // any count, however large.
+    // Five slots, then the free knives over them from the left, 3/5 of a
+    // knife apart; a count above 5 runs on to the right of the slots.
     auto addKnife = [knifeButton](const char* picture, int i) {
         auto* knife = eng::Sprite::create(picture);
         eng::Size s = knife->getContentSize();
@@ -65,7 +65,13 @@ void BottomMenu::initUI() {
         knifeButton->addChild(knife);
     };
     for (int i = 0; i < kKnifeSlots; ++i) addKnife("dart_shadow.png", i);
-    for (int i = 0; i < kKnifeSlots && i < record->getFixedLightning(); ++i) addKnife("dart.png", i);
+    // Only the knives whose place lies on the screen are drawn, so that an
+    // edited save's millions still make a few dozen sprites.
+    eng::Texture2D* knife = director->getTextureCache()->addImage("dart.png");
+    const float firstLeft = (visible.width - barSize.width) / 2 + k.width / 20;
+    const int drawn =
+        freeKnivesOnScreen(visible.width, firstLeft, knife ? knife->getContentSize().width : 0.0f);
+    for (int i = 0; i < drawn && i < record->getFixedLightning(); ++i) addKnife("dart.png", i);
     knifeMenu = eng::Menu::create(knifeButton);
     knifeMenu->setPosition(0, 0);
     bar->addChild(knifeMenu);
@@ -97,6 +103,13 @@ void BottomMenu::initUI() {
         buttonMenu->addChild(item);
     }
     bar->addChild(buttonMenu);
+}
+
+int BottomMenu::freeKnivesOnScreen(float screenWidth, float firstLeft, float knifeWidth) {
+    const float spacing = knifeWidth * 3 / 5;
+    if (spacing <= 0) return kKnifeSlots;  // a missing picture has no width: as many as the slots
+    if (firstLeft >= screenWidth) return 0;
+    return int(std::ceil((screenWidth - firstLeft) / spacing));
 }
 
 void BottomMenu::menuClick(eng::Ref* sender) {

@@ -1,5 +1,5 @@
 // The bottom bar of the battle screen: the throwing knives (the free pool as
-// knives in five slots, at most five drawn, the bought pool as a number) and
+// knives in five slots and on to their right, the bought pool as a number) and
 // the buttons of the knife shop, the hero list, the achievements, sharing and
 // the main menu, each of which leaves the battle for its screen. Whoever
 // changes a knife count calls `initUI` to rebuild the bar.
@@ -16,8 +16,14 @@ class BottomMenu : public eng::Layer {
 public:
     // The button tags, which `menuClick` dispatches on.
     enum ButtonTag { KNIFE_SHOP = 1, HERO_LIST = 2, ACHIEVEMENTS = 3, SHARE = 4, MAIN_MENU = 5 };
-    // The knife slots; at most this many free knives are drawn, whatever the count.
+    // The knife slots, which the first free knives cover.
     static constexpr int kKnifeSlots = 5;
+    // How many free-knife places lie on a screen `screenWidth` wide (the
+    // design width, 1080) when the first knife's left edge is `firstLeft`
+    // from the screen's left and the knives are 3/5 of `knifeWidth` apart:
+    // ceil((screenWidth - firstLeft) / spacing), 37 with the stand-in 48-wide
+    // knife 21 in from the edge. Without a knife picture, the slots' count.
+    static int freeKnivesOnScreen(float screenWidth, float firstLeft, float knifeWidth);
 
     // Null when the initialisation fails.
     static BottomMenu* create();

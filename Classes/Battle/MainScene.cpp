@@ -106,7 +106,6 @@ bool MainScene::init() {
     guideStep2 = false;
     emptyFlyingLists();
 
-    levelsInfo = record->allLevels;
     curLevel = record->getSelectLevel();
     if (curLevel != 0) {
         // A level chosen on the map or by the level result.
@@ -346,6 +345,9 @@ void MainScene::update(float dt) {
 }
 
 void MainScene::onKeyReleased(eng::KeyCode, eng::Event*) {
+    // The host ends the app after the exit call; keys released before it
+    // does (a burst of them in one frame) would only save the same state again.
+    if (exitAsked) return;
     // The same five writes during the win: only the end of its sweep records
     // the level, so a restart plays the level again, on a new board.
     DBManager::shareManager()->saveLevelState();
@@ -357,6 +359,7 @@ void MainScene::dialogKeyReleased() {
     eng::JavaMethodInfo info;
     if (bridge->getStaticMethodInfo(info, eng::kHostActivityClass, "exit", eng::kSignatureVoid)) {
         eng::log("call int exit() succeed");
+        exitAsked = true;
         bridge->callStaticVoidMethod(info);
     }
 }

@@ -94,7 +94,7 @@ public:
     // The level-end clears, one tile each time more than clearInterval has gathered.
     void update(float dt) override;
     // Any key released while the screen is built saves the battle and asks
-    // the host app to end.
+    // the host app to end; once the host was asked, later releases do nothing.
     void onKeyReleased(eng::KeyCode key, eng::Event* event) override;
     void dialogKeyReleased();
 
@@ -376,11 +376,14 @@ public:
     std::deque<PlayCard*> allCardList;
     eng::EventListenerKeyboard* keyListener = nullptr;         // retained while registered
     eng::EventListenerTouchOneByOne* touchListener = nullptr;  // retained while registered
+    bool exitAsked = false;  // a key release saved and called the host's exit
     bool resumeBloodFlag = false;
     bool bombHeroInWar = false;
     int resumeBloodNum = 0;
     float gridOriginX = 0, gridOriginY = 0;
-    RowTable levelsInfo;
+    // The record's level rows, read in place (only their completion cells
+    // change, and the scene reads the others).
+    const RowTable& levelsInfo = GameRecord::shared()->allLevels;
     eng::Menu* upMenu = nullptr;
     RowTable herosInfo;
     eng::Menu* heroPopMenu = nullptr;

@@ -260,7 +260,7 @@ bool MainScene::isSavedBoardValid() {
 }
 
 void MainScene::ResumeCardMatrix() {
-    const RowTable saved = GameRecord::shared()->cardsMatrix;
+    const RowTable& saved = GameRecord::shared()->cardsMatrix;
     for (const auto& row : saved) {
         int column = 0, cellRow = 0, type = 0;
         // The caller checked the rows (isSavedBoardValid); a row that names
@@ -813,7 +813,7 @@ void MainScene::deleteSelectedList() {
     float attackSum = 0;
     int bombs = 0;
     bombHeroInWar = false;
-    const RowTable seats = record->warHeros;
+    const RowTable& seats = record->warHeros;
     for (const auto& seatRow : seats) {
         int id = 0, seat = 0;
         if (!hero::seatOf(seatRow, id, seat)) continue;

@@ -255,7 +255,7 @@ void MainScene::initHero() {
     heroMenu = eng::Menu::create();
     heroMenu->setPosition(0, 0);
     bottomBg->addChild(heroMenu);
-    const RowTable seats = GameRecord::shared()->warHeros;
+    const RowTable& seats = GameRecord::shared()->warHeros;
     for (std::size_t i = 0; i < seats.size() && i < 3; ++i) {
         int heroId = 0, seat = 0;
         if (!seatOf(seats[i], heroId, seat)) continue;

@@ -61,7 +61,6 @@ TopMenu* TopMenu::create() {
 bool TopMenu::init() {
     if (!eng::Node::init()) return false;
     GameRecord* record = GameRecord::shared();
-    levelsInfo = record->allLevels;
     t_select_level = record->getSelectLevel();
     guideFlag = record->getNewGuideFlag();
 

@@ -47,7 +47,7 @@ protected:
     TopMenu() = default;
 
 private:
-    RowTable levelsInfo;  // the level rows when the bar was built
+    const RowTable& levelsInfo = GameRecord::shared()->allLevels;  // read in place
     int guideFlag = 0;    // newGuideFlag when the bar was built (0: tutorial)
     int t_select_level = 0;
     std::string t_level_require_score;

@@ -47,7 +47,6 @@ void AchieveManager::getAwards(std::string award) {
 }
 
 void AchieveManager::grant(eng::Node* node, int uid, BottomMenu* bar) {
-    if (achieveRows.empty()) achieveRows = GameRecord::shared()->achieves;
     DBManager::shareManager()->updateAchieves(uid);
     int award = awardOf(uid);
     getAwards(std::to_string(award));
@@ -74,7 +73,6 @@ void AchieveManager::getBeatBoss(int level) {
 }
 
 void AchieveManager::achieveShareCheck(eng::Node* node, int kind) {
-    achieveRows = GameRecord::shared()->achieves;
     if (isOpen(5) && kind == 1)
         grant(node, 5, nullptr);
     else if (isOpen(6) && kind == 2)
@@ -82,7 +80,6 @@ void AchieveManager::achieveShareCheck(eng::Node* node, int kind) {
 }
 
 void AchieveManager::achieveLevelCheck(eng::Node* node) {
-    achieveRows = GameRecord::shared()->achieves;
     int level = GameRecord::shared()->getNowLevel();
     for (int i = 0; i < 10; ++i) {
         if (isOpen(7 + i) && kBossLevels[i] == level) {
@@ -94,7 +91,6 @@ void AchieveManager::achieveLevelCheck(eng::Node* node) {
 
 void AchieveManager::grantThresholds(eng::Node* node, long long value, int firstUid, const long long* thresholds,
                                      int n, BottomMenu* bar) {
-    achieveRows = GameRecord::shared()->achieves;
     for (int i = 0; i < n; ++i)
         if (isOpen(firstUid + i) && value >= thresholds[i]) grant(node, firstUid + i, bar);
 }

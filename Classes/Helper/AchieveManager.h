@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "GameRecord.h"
+
 namespace eng {
 class Node;
 }
@@ -49,9 +51,10 @@ private:
     // Grants every open uid first..first+n-1 whose threshold the value reaches.
     void grantThresholds(eng::Node* node, long long value, int firstUid, const long long* thresholds, int n,
                          BottomMenu* bar);
-    // The knife award of uid in the working copy, 0 when not a number.
+    // The knife award of uid, 0 when not a number.
     int awardOf(int uid) const;
 
-    // Copy of the record's achievement table, taken again by every check.
-    std::vector<std::vector<std::string>> achieveRows;
+    // The record's achievement table, read in place: the checks read the
+    // awards, which no write changes, and the completion cells as they stand.
+    const RowTable& achieveRows = GameRecord::shared()->achieves;
 };

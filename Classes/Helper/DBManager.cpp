@@ -390,10 +390,13 @@ void DBManager::saveLevelState() {
     updateNowLevelScore(score);
     updateNowLevelTurn(turn);
     updateCardsMatrix();
+    // The file alone then holds the whole save: players and backup tools
+    // copy it without the log beside it.
+    SqliteHelper::shareDB()->checkpoint();
 }
 
 void DBManager::updateCardsMatrix() {
-    const RowTable board = GameRecord::shared()->cardsMatrix;
+    const RowTable& board = GameRecord::shared()->cardsMatrix;
     SqliteHelper* db = SqliteHelper::shareDB();
     const int r = db->beginTransaction();
     // Without a transaction every cell would commit on its own, so a failed

@@ -81,7 +81,8 @@ public:
     void updateNowLevelTurn(int n);
 
     // The save of a level in play: GameRecord's best score, saved-board
-    // flag, boss health and turns left, in this order, then the board.
+    // flag, boss health and turns left, in this order, then the board; then
+    // a checkpoint, so that the database file alone holds them.
     void saveLevelState();
     // Saves the 56 rows of GameRecord's board in one transaction; rows with
     // no cells (the padding of a table that lost rows) are skipped. When any

@@ -1,10 +1,12 @@
 #include "SqliteHelper.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,6 +22,54 @@ namespace {
 // Column 0 of a result row as text; a NULL value reads as empty text.
 const char* firstValue(int count, char** values) {
     return (count > 0 && values && values[0]) ? values[0] : "";
+}
+
+// Whether the file at `path` is a database in write-ahead-log mode: the
+// header's magic text, and 2 as its write and read versions.
+bool headerSaysLogMode(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    unsigned char header[20] = {};
+    const bool read = ::pread(fd, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header);
+    ::close(fd);
+    return read && std::memcmp(header, "SQLite format 3", 16) == 0 && header[18] == 2 && header[19] == 2;
+}
+
+bool isBusy(int code) { return (code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED; }
+
+// The URI that opens `path` read-only as the file stands: no lock, no
+// journal and no log read ("immutable").
+std::string asItStandsUri(const std::string& path) {
+    std::string uri = path.rfind('/', 0) == 0 ? "file://" : "file:";
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            uri += escaped;
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+// Runs "pragma quick_check" on `db`: SQLite's result code, the check's
+// first row in `result`, and on failure SQLite's message in `why`.
+int quickCheck(sqlite3* db, std::string& result, std::string& why) {
+    sqlite3_stmt* stmt = nullptr;
+    int code = sqlite3_prepare_v2(db, "pragma quick_check", -1, &stmt, nullptr);
+    if (code == SQLITE_OK) {
+        code = sqlite3_step(stmt);
+        if (code == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(stmt, 0);
+            result = text ? reinterpret_cast<const char*>(text) : "";
+            code = SQLITE_OK;
+        }
+    }
+    if (code != SQLITE_OK) code = stmt ? sqlite3_reset(stmt) : sqlite3_errcode(db);
+    if (code != SQLITE_OK) why = sqlite3_errmsg(db);
+    sqlite3_finalize(stmt);
+    return code;
 }
 
 }  // namespace
@@ -50,6 +100,8 @@ void SqliteHelper::close() {
     m_errmsg = nullptr;
     if (m_db) sqlite3_close_v2(m_db);
     m_db = nullptr;
+    m_wal = false;
+    m_walPending = false;
 }
 
 bool SqliteHelper::open(const std::string& path) {
@@ -79,7 +131,130 @@ bool SqliteHelper::createDb(const char* name) {
                  "not a regular file (a FIFO, a device or a directory)");
         return false;
     }
-    return open(path);
+    if (!open(path)) return false;
+    settleJournal(path);
+    return true;
+}
+
+int SqliteHelper::readHeader() {
+    sqlite3_stmt* stmt = nullptr;
+    int code = sqlite3_prepare_v2(m_db, "pragma schema_version", -1, &stmt, nullptr);
+    if (code == SQLITE_OK) code = sqlite3_step(stmt);
+    code = code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(m_db);
+    sqlite3_finalize(stmt);
+    return code;
+}
+
+std::string SqliteHelper::journalMode(const std::string& mode) {
+    sqlite3_stmt* stmt = nullptr;
+    const std::string sql = mode.empty() ? "pragma journal_mode" : "pragma journal_mode = " + mode;
+    std::string result;
+    if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(stmt, 0);
+        result = text ? reinterpret_cast<const char*>(text) : "";
+    }
+    sqlite3_finalize(stmt);
+    return result;
+}
+
+void SqliteHelper::settleJournal(const std::string& path) {
+    const int read = readHeader();
+    if (read != SQLITE_OK) {
+        // Only a file in log mode whose log cannot be had here is helped;
+        // any other fault is left to the statements, which fail and log.
+        if (isBusy(read) || !headerSaysLogMode(path)) return;
+        const std::string why = sqlite3_errmsg(m_db);
+        if (backToRollbackJournal(path))
+            logNoSharedMemory(path, why);
+        else
+            openAsItStands(path, why);
+        return;
+    }
+    const bool logMode = journalMode("") == "wal";
+    std::string why;
+    if (!canWrite(why)) {
+        // Played as it is and not saved: log files left writable beside a
+        // file in log mode would still take commits.
+        if (logMode) exec("pragma query_only = 1", nullptr, nullptr);
+        return;
+    }
+    if (logMode) {
+        exec("pragma synchronous = NORMAL", nullptr, nullptr);
+        m_wal = true;
+        return;
+    }
+    // Turned on before the first write, so that a session that only reads
+    // leaves the file as it was.
+    m_walPending = true;
+}
+
+void SqliteHelper::beforeWrite() {
+    if (!m_walPending || !m_db) return;
+    m_walPending = false;
+    const char* name = sqlite3_db_filename(m_db, "main");
+    const std::string path = name ? name : "";
+    const std::string mode = journalMode("wal");
+    if (mode.empty()) {
+        eng::log("%s: the write-ahead log cannot be turned on (%s): the rollback journal is used", path.c_str(),
+                 sqlite3_errmsg(m_db));
+        return;
+    }
+    const int again = mode == "wal" ? readHeader() : SQLITE_OK;
+    if (mode == "wal" && (again == SQLITE_OK || isBusy(again))) {
+        exec("pragma synchronous = NORMAL", nullptr, nullptr);
+        m_wal = true;
+        return;
+    }
+    // No shared memory here: SQLite kept the rollback journal, or the log it
+    // was just given cannot be read.
+    const std::string why = mode == "wal" ? sqlite3_errmsg(m_db) : "no shared memory";
+    if (mode == "wal" && !backToRollbackJournal(path)) {
+        openAsItStands(path, why);
+        return;
+    }
+    logNoSharedMemory(path, why);
+}
+
+void SqliteHelper::logNoSharedMemory(const std::string& path, const std::string& why) {
+    eng::log("%s: its file system cannot hold the write-ahead log's shared memory (%s): the rollback journal is used",
+             path.c_str(), why.c_str());
+}
+
+bool SqliteHelper::backToRollbackJournal(const std::string& path) {
+    if (!open(path)) return false;
+    bool done = exec("pragma locking_mode = exclusive", nullptr, nullptr) == SQLITE_OK && readHeader() == SQLITE_OK &&
+                journalMode("delete") == "delete";
+    exec("pragma locking_mode = normal", nullptr, nullptr);
+    // The exclusive lock goes at the next read.
+    done = readHeader() == SQLITE_OK && done;
+    return done;
+}
+
+void SqliteHelper::openAsItStands(const std::string& path, const std::string& why) {
+    close();
+    m_result = sqlite3_open_v2(asItStandsUri(path).c_str(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (m_result != SQLITE_OK) {
+        eng::log("open db failed ,error :%d ,cause: %s ", m_result,
+                 m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(m_result));
+        close();
+        return;
+    }
+    eng::log("%s: its write-ahead log can be neither opened nor made here (%s): read as the file stands, "
+             "without the log, and not written",
+             path.c_str(), why.c_str());
+}
+
+bool SqliteHelper::checkpoint() {
+    if (!m_db || !m_wal) return true;
+    int frames = 0, copied = 0;
+    const int code = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &frames, &copied);
+    if (code == SQLITE_OK) return true;
+    // A reader still on the log keeps it from being emptied; what it has
+    // copied is in the file.
+    if (isBusy(code) && frames >= 0 && copied == frames) return true;
+    eng::log("checkpoint failed,error :%d,cause :%s (%d of %d log frames in the file)", code, sqlite3_errmsg(m_db),
+             copied, frames);
+    return false;
 }
 
 bool SqliteHelper::createMemoryDb() { return open(":memory:"); }
@@ -116,21 +291,24 @@ SqliteHelper::FileCheck SqliteHelper::checkDatabaseFile(const std::string& path,
     std::string result;
     if (code == SQLITE_OK) {
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
-        sqlite3_stmt* stmt = nullptr;
-        code = sqlite3_prepare_v2(db, "pragma quick_check", -1, &stmt, nullptr);
-        if (code == SQLITE_OK) {
-            code = sqlite3_step(stmt);
-            if (code == SQLITE_ROW) {
-                const unsigned char* text = sqlite3_column_text(stmt, 0);
-                result = text ? reinterpret_cast<const char*>(text) : "";
-                code = SQLITE_OK;
-            }
-        }
-        if (code != SQLITE_OK) code = stmt ? sqlite3_reset(stmt) : sqlite3_errcode(db);
-        if (code != SQLITE_OK) why = sqlite3_errmsg(db);
-        sqlite3_finalize(stmt);
+        code = quickCheck(db, result, why);
     } else {
         why = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    }
+    // A file in log mode whose log cannot be opened here (no shared memory
+    // on this file system, no "-shm" beside it in a directory that cannot be
+    // written) is looked at as it stands, without its log.
+    if (code != SQLITE_OK && !isBusy(code) && headerSaysLogMode(path)) {
+        sqlite3* asItStands = nullptr;
+        std::string again, ignored;
+        if (sqlite3_open_v2(asItStandsUri(path).c_str(), &asItStands, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                            nullptr) == SQLITE_OK &&
+            quickCheck(asItStands, again, ignored) == SQLITE_OK) {
+            code = SQLITE_OK;
+            result = again;
+            why.clear();
+        }
+        if (asItStands) sqlite3_close_v2(asItStands);
     }
     // SQLite takes a file too short to hold its header (a lone byte, as
     // "echo > file" leaves) for an empty database and would build the tables
@@ -204,6 +382,7 @@ bool SqliteHelper::isTableExisted(std::string name) {
 
 bool SqliteHelper::createTable(std::string sql, std::string name) {
     if (isTableExisted(name)) return false;
+    beforeWrite();
     m_result = exec(sql, nullptr, nullptr);
     if (m_result != SQLITE_OK) {
         eng::log("create table failed,error :%d,cause :%s\n", m_result, errorText());
@@ -213,6 +392,7 @@ bool SqliteHelper::createTable(std::string sql, std::string name) {
 }
 
 bool SqliteHelper::plainExecute(const std::string& sql, const char* failureLog) {
+    beforeWrite();
     m_result = exec(sql, nullptr, nullptr);
     if (m_result != SQLITE_OK) {
         eng::log(failureLog, m_result, errorText());
@@ -353,7 +533,7 @@ bool SqliteHelper::loadRows(const std::string& sql, std::size_t rowCount, RowTab
         return false;
     }
     sqlite3_finalize(stmt);
-    target = rows;
+    target = std::move(rows);
     return true;
 }
 
@@ -379,6 +559,7 @@ bool SqliteHelper::getAllCardsMatrix(std::string sql) {
 // --- transactions ----------------------------------------------------------
 
 int SqliteHelper::beginTransaction() {
+    beforeWrite();
     int r = exec("begin transaction", nullptr, nullptr);
     if (r != SQLITE_OK) eng::log(gbk::LOG_BEGIN_FAILED, r, errorText());
     return r;

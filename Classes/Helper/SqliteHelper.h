@@ -23,6 +23,19 @@ public:
     // regular file (a FIFO, a device, a directory) is not opened: the
     // failure is logged, no connection is left and every later statement
     // fails and logs.
+    //
+    // A file that can be written is put in write-ahead-log mode, before its
+    // first write, with synchronous = NORMAL: every statement still commits
+    // at once, into NAME-wal beside the file (NAME-shm holds the log's
+    // index), without waiting on the disk; a killed program loses nothing
+    // committed, a power cut at most the last commits. Where the log's
+    // shared memory cannot be had (a file system without shared mappings)
+    // the file goes back to, or stays on, the rollback journal, said in one
+    // log line. A file that cannot be written is left in its mode, and one in
+    // log mode takes no commit (its log files may still be writable). A file
+    // in log mode whose log can be neither opened nor made (no "-shm" beside
+    // it in a directory that cannot be written) is read as it stands,
+    // read-only, without the commits its log may hold.
     bool createDb(const char* name);
     // Opens a private, empty in-memory database instead (closing an open
     // connection first): for a session that must leave no file behind.
@@ -51,6 +64,17 @@ public:
     // the directory beside it, where the journal goes, cannot be written.
     // An in-memory database can always be written.
     bool canWrite(std::string& why) const;
+
+    // Whether the open file is written through its write-ahead log; false
+    // on the rollback journal, for a file that cannot be written and in
+    // memory.
+    bool usesWriteAheadLog() const { return m_wal; }
+    // Copies every commit of the write-ahead log into the database file and
+    // empties the log, so that the file alone, copied without the files
+    // beside it, holds everything committed. Waits for another program as a
+    // statement does. Nothing to do without a log. A checkpoint that cannot
+    // copy the whole log is logged and false is returned.
+    bool checkpoint();
 
     // A text for use between single quotes in a statement: each quote
     // doubled, so it cannot end the literal. Texts without a quote come out
@@ -124,6 +148,28 @@ private:
     void close();
     // Closes an open connection and opens `path` (a file or ":memory:").
     bool open(const std::string& path);
+    // The journal of the file just opened at `path` (see createDb): a file
+    // already in log mode is written through its log, one in log mode whose
+    // log cannot be had here is taken back to the rollback journal or read
+    // as it stands, and one that can be written gets its log before the
+    // first write.
+    void settleJournal(const std::string& path);
+    // Turns the log on when it is due; every write calls it first.
+    void beforeWrite();
+    void logNoSharedMemory(const std::string& path, const std::string& why);
+    // Reopens `path` holding it alone, which keeps the log's index in the
+    // connection's own memory, and takes the file from log mode back to the
+    // rollback journal: the log's commits are copied into the file and the
+    // log removed. False when that cannot be done.
+    bool backToRollbackJournal(const std::string& path);
+    // Reopens `path` read-only as the file stands, its log not read.
+    void openAsItStands(const std::string& path, const std::string& why);
+    // Reads the database header ("pragma schema_version"): SQLite's
+    // extended result code.
+    int readHeader();
+    // "pragma journal_mode" with `mode` ("" to ask): the mode in force, ""
+    // when the statement failed.
+    std::string journalMode(const std::string& mode);
     bool plainExecute(const std::string& sql, const char* failureLog);
     bool oneValue(const std::string& sql, RowCallback cb, void* arg);
     bool loadRows(const std::string& sql, std::size_t rowCount, RowTable& target);
@@ -132,6 +178,8 @@ private:
     sqlite3* m_db;
     char* m_errmsg;
     int m_result = 0;
+    bool m_wal = false;         // the open file is written through its log
+    bool m_walPending = false;  // the log is to be turned on at the first write
 
     static SqliteHelper* m_sqlitehelper;
 };

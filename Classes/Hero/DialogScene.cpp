@@ -151,7 +151,7 @@ void DialogScene::onOk() {
     switch (dialogType) {
         case DIALOG_DEPLOY_HERO: {
             const int n = Tools::storedInt(text3);
-            const RowTable heroes = GameRecord::shared()->allHeros;
+            const RowTable& heroes = GameRecord::shared()->allHeros;
             if (hero::cell(heroes, n - 1, hero::COL_IS_HAD) == "0") DBManager::shareManager()->unlockHero(n);
             // The switch happens at the next frame, after the payment below.
             switchTo(HeroDetail::createScene(n, text2, DETAIL_NEW_HERO));

@@ -80,7 +80,6 @@ void HeroDetail::initWithUI(int heroNumber, std::string cost, int mode) {
         hero::addPanel(background, res::public_publicbg1, eng::Size(1080, kPanelHeight),
                        eng::Vec2(bgW / 2, bgH - heightOf(bar) - kPanelHeight / 2));
 
-    heroRows = GameRecord::shared()->allHeros;
     heroIndex = heroNumber - 1;
     const std::string& picture = hero::cell(heroRows, heroIndex, hero::COL_IMAGE);
     const std::string& equipment = hero::cell(heroRows, heroIndex, hero::COL_EQUIPMENT);
@@ -118,7 +117,6 @@ void HeroDetail::initWithUI(int heroNumber, std::string cost, int mode) {
     price->setColor(Tools::storedInt(costText) > knives ? kTooDear : kAffordable);
     if (costText == "0") deploy->setVisible(false);
 
-    seatRows = GameRecord::shared()->warHeros;
 
     eng::Menu* menu = eng::Menu::create();
     menu->setPosition(0, 0);

@@ -90,13 +90,13 @@ private:
     std::string heroName() const;
 
     int detailMode = 0;
-    RowTable heroRows;
+    const RowTable& heroRows = GameRecord::shared()->allHeros;  // read in place
     int heroIndex = 0;
     std::string costText;
     eng::Size winSize;
     int weaponCount = 0;
     std::vector<int> occupiedSeats;
-    RowTable seatRows;
+    const RowTable& seatRows = GameRecord::shared()->warHeros;  // read in place
     eng::Menu* popupMenu = nullptr;  // retained while the page holds it
     eng::Sprite* background = nullptr;
     bool leaving = false;  // a button has queued the next screen

@@ -58,7 +58,7 @@ bool HeroUpdate::reachesGradeAchievement(int uid, int grade) {
 void HeroUpdate::initUI(int heroNumber, int before, int after) {
     Audio::getInstance()->playHeroLvUpdone();
     heroNo = heroNumber;
-    const RowTable heroes = GameRecord::shared()->allHeros;
+    const RowTable& heroes = GameRecord::shared()->allHeros;
     const int r = heroNumber - 1;
     const int weapons = hero::weaponCount(hero::cell(heroes, r, hero::COL_EQUIPMENT));
     const float w = winSize.width, h = winSize.height;

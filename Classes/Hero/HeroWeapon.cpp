@@ -62,7 +62,7 @@ void HeroWeapon::initWithUI(int heroNumber, int kind) {
                                               eng::Vec2(o.x + v.width / 2, o.y + v.height - heightOf(bar) - 1320 / 2));
     const float panelW = widthOf(panel), panelH = heightOf(panel);
 
-    const RowTable heroes = GameRecord::shared()->allHeros;
+    const RowTable& heroes = GameRecord::shared()->allHeros;
     const int r = heroNumber - 1;
     const std::string& name = hero::cell(heroes, r, hero::COL_NAME);
     // Only kinds 1 to 3 are ever shown; another kind gets the name alone and no picture.

@@ -51,8 +51,9 @@ AchieveScene* AchieveScene::create() {
 bool AchieveScene::init() {
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     if (!eng::LayerColor::initWithColor(eng::Color4B(0, 0, 0, 255), win.width, win.height)) return false;
-    achieveRows = GameRecord::shared()->achieves;
     winSize = win;
+    for (std::size_t row = 0; row < achieveRows.size(); ++row)
+        completedAtOpen.push_back(screen::cellText(achieveRows, row, kCompletionColumn) == "1");
 
     panel = screen::addFrame(this, winSize, res::mainmenu_get_target, res::public_publicbg2, kPanelWidth,
                              [this](eng::Ref* sender) { closeFun(sender); });
@@ -67,7 +68,7 @@ void AchieveScene::scrollViewDidScroll(eng::ScrollView*) {}
 
 void AchieveScene::tableCellTouched(eng::TableView*, eng::TableViewCell*) {}
 
-ssize_t AchieveScene::numberOfCellsInTableView(eng::TableView*) { return ssize_t(achieveRows.size()) + 1; }
+ssize_t AchieveScene::numberOfCellsInTableView(eng::TableView*) { return ssize_t(completedAtOpen.size()) + 1; }
 
 eng::Size AchieveScene::tableCellSizeForIndex(eng::TableView*, ssize_t idx) {
     return eng::Size(panel->getContentSize().width, idx == 0 ? kHeaderHeight : kRowHeight);
@@ -93,7 +94,7 @@ void AchieveScene::buildHeader(eng::TableViewCell* cell, float tableWidth) {
     header->addChild(caption);
 
     // Read at every build, so a grant made while the list is open shows.
-    const std::string count = countText(GameRecord::shared()->getAchieveNum(), int(achieveRows.size()));
+    const std::string count = countText(GameRecord::shared()->getAchieveNum(), int(completedAtOpen.size()));
     auto* number = screen::label(count, screen::kArial, 80, kCountBlue);
     number->setPosition(headerWidth / 2 + 150, 100);
     header->addChild(number);
@@ -103,7 +104,7 @@ void AchieveScene::buildAchievement(eng::TableViewCell* cell, std::size_t row, f
     auto* plate = screen::addNineSlice(cell, res::achieve_Panel_common_7, eng::Size(kRowPanelWidth, kRowPanelHeight),
                                        eng::Vec2(tableWidth / 2, 124));
     const eng::Size size = plate->getContentSize();
-    const bool completed = screen::cellText(achieveRows, row, kCompletionColumn) == "1";
+    const bool completed = row < completedAtOpen.size() && completedAtOpen[row];
 
     if (completed) {
         plate->setColor(eng::Color3B(255, 255, 174));

@@ -3,6 +3,8 @@
 // description, knife award and state. It only reads the game record.
 #pragma once
 
+#include <vector>
+
 #include "GameRecord.h"
 #include "draw/TableView.h"
 #include "scene/Layer.h"
@@ -38,10 +40,14 @@ protected:
 
 private:
     void buildHeader(eng::TableViewCell* cell, float tableWidth);
-    // Row of achievement row `row` of the copy.
+    // Row of achievement row `row` of the table.
     void buildAchievement(eng::TableViewCell* cell, std::size_t row, float tableWidth);
 
     eng::Size winSize;
     eng::Scale9Sprite* panel = nullptr;
-    RowTable achieveRows;  // the achievement table as it was when the list opened
+    // The record's achievement table, read in place for the texts.
+    const RowTable& achieveRows = GameRecord::shared()->achieves;
+    // Each row's state as the list opened: a grant made while it is open
+    // shows in the header only.
+    std::vector<bool> completedAtOpen;
 };

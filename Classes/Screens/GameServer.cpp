@@ -201,17 +201,23 @@ bool logReply(eng::HttpResponse* response, Dump dump) {
     eng::HttpRequest* request = response->getHttpRequest();
     if (request && !request->getTag().empty()) eng::log("%s completed", request->getTag().c_str());
     eng::log("response code: %ld", response->getResponseCode());
-    if (!response->isSucceed()) {
+    if (!response->hasSuccessStatus()) {
         eng::log("response failed");
-        eng::log("error buffer: %s", response->getErrorBuffer());
+        // A completed transfer has no error text: its status is the reason.
+        if (response->isSucceed())
+            eng::log("error buffer: HTTP status %ld", response->getResponseCode());
+        else
+            eng::log("error buffer: %s", response->getErrorBuffer());
         return false;
     }
 
     const std::vector<char>& data = *response->getResponseData();
     std::size_t count = data.size();
     if (dump == Dump::AllButLastByte && count > 0) --count;
+    const std::size_t dumped = std::min(count, kDumpBytes);
     eng::log("Http Test, dump data: ");
-    for (std::size_t i = 0; i < count; ++i) eng::log("%s", printable(&data[i], 1).c_str());
+    for (std::size_t i = 0; i < dumped; ++i) eng::log("%s", printable(&data[i], 1).c_str());
+    if (dumped < count) eng::log("... %zu more bytes left out of the dump", count - dumped);
     if (dump == Dump::AllBytesThenNewline) eng::log("\n");
     if (request && request->getReferenceCount() != 2)
         eng::log("request ref count not 2, is %d", static_cast<int>(request->getReferenceCount()));

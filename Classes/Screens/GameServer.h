@@ -94,6 +94,10 @@ using eng::printable;
 void send(const char* path, const char* tag, const std::string& body, eng::Ref* target,
           eng::HttpResponseCallback callback);
 
+// The most bytes of a reply body the dump logs; one line after them says
+// how many more there were.
+constexpr std::size_t kDumpBytes = 1024;
+
 // How the reply body is dumped to the log, one byte per line.
 enum class Dump {
     AllBytesThenNewline,  // the login reply
@@ -101,10 +105,12 @@ enum class Dump {
 };
 
 // The logging steps of receiving a reply, in order: "%s completed" with a
-// tag, "response code: %ld", then for a failed transfer "response failed"
-// and "error buffer: %s", for a completed one the dump and, when the
-// request's reference count is not 2, "request ref count not 2, is %d".
-// Returns whether the transfer succeeded.
+// tag, "response code: %ld", then for a failed transfer, or one whose
+// status is not 200 to 299, "response failed" and "error buffer: %s" (the
+// client's error text, or "HTTP status %ld"); for a successful one the dump
+// (its first kDumpBytes bytes) and, when the request's reference count is
+// not 2, "request ref count not 2, is %d". Returns whether the reply is
+// one to read: the transfer completed with a status of 200 to 299.
 bool logReply(eng::HttpResponse* response, Dump dump);
 
 }  // namespace gameserver

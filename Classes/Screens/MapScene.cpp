@@ -69,7 +69,6 @@ MapScene* MapScene::create() {
 bool MapScene::init() {
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     if (!eng::LayerColor::initWithColor(eng::Color4B(0, 0, 0, 255), win.width, win.height)) return false;
-    levelRows = GameRecord::shared()->allLevels;
     winSize = win;
 
     panel = screen::addFrame(this, winSize, res::mainmenu_map, res::public_publicbg2, kRowWidth,

@@ -66,5 +66,7 @@ private:
     eng::Size winSize;
     eng::Scale9Sprite* panel = nullptr;
     eng::TableView* tableView = nullptr;
-    RowTable levelRows;  // the level table as it was when the map opened
+    // The record's level table, read in place: the map reads its names,
+    // pictures and boss flags, which no write changes.
+    const RowTable& levelRows = GameRecord::shared()->allLevels;
 };

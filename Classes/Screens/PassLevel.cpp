@@ -100,9 +100,9 @@ bool PassLevel::init() {
     eng::log("PassLevel::init");
 
     GameRecord* record = GameRecord::shared();
-    const RowTable levels = record->allLevels;
-    const RowTable seats = record->warHeros;
-    const RowTable heroes = record->allHeros;
+    const RowTable& levels = record->allLevels;
+    const RowTable& seats = record->warHeros;
+    const RowTable& heroes = record->allHeros;
     selectLevel = record->getSelectLevel();
     levelUid = screen::cellText(levels, static_cast<std::size_t>(selectLevel - 1), kLevelUid);
     const std::string& levelName = screen::cellText(levels, static_cast<std::size_t>(selectLevel - 1), kLevelName);

@@ -96,7 +96,6 @@ bool RankingScene::init() {
                                  res::public_closeimage, res::public_closeword,
                                  [this](eng::Ref* sender) { closeFun(sender); });
 
-    heroRows = GameRecord::shared()->allHeros;
     return true;
 }
 

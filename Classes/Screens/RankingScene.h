@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "GameRecord.h"
 #include "draw/TableView.h"
 #include "scene/Layer.h"
 
@@ -85,6 +86,6 @@ protected:
     std::string myTopScore;
     std::string myInstallUUID;
     eng::Scale9Sprite* errorPanel = nullptr;
-    std::vector<std::vector<std::string>> heroRows;
+    const RowTable& heroRows = GameRecord::shared()->allHeros;  // read in place
     std::vector<std::vector<std::string>> rankingRows;
 };

@@ -65,17 +65,30 @@ bool FileUtils::isDirectoryExist(const std::string& path) const {
 }
 
 bool FileUtils::getDataFromFile(const std::string& filename, std::vector<unsigned char>& out) const {
+    return getDataFromFile(filename, out, std::size_t(-1));
+}
+
+bool FileUtils::getDataFromFile(const std::string& filename, std::vector<unsigned char>& out,
+                                std::size_t maxBytes) const {
     out.clear();
     std::string path = fullPathForFilename(filename);
     if (path.empty()) return false;
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
+    // Read, not sized by stat: a file of /proc tells no true size.
     bool ok = true;
     unsigned char buf[65536];
     for (;;) {
-        size_t n = std::fread(buf, 1, sizeof buf, f);
+        const size_t room = out.size() < maxBytes ? maxBytes - out.size() : 0;
+        // One byte beyond the bound tells a file that holds more.
+        const size_t want = room < sizeof buf ? room + 1 : sizeof buf;
+        size_t n = std::fread(buf, 1, want, f);
+        if (n > room) {
+            ok = false;
+            break;
+        }
         out.insert(out.end(), buf, buf + n);
-        if (n < sizeof buf) {
+        if (n < want) {
             ok = !std::ferror(f);
             break;
         }

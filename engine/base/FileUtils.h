@@ -28,6 +28,10 @@ public:
 
     // Whole-file read; false (and `out` empty) when the file can't be read.
     bool getDataFromFile(const std::string& filename, std::vector<unsigned char>& out) const;
+    // The same for a file from outside the program (the writable directory
+    // is the user's to edit): at most `maxBytes` are read, and a file that
+    // holds more gives false (and `out` empty) as an unreadable one does.
+    bool getDataFromFile(const std::string& filename, std::vector<unsigned char>& out, std::size_t maxBytes) const;
     std::vector<unsigned char> getDataFromFile(const std::string& filename) const;
     std::string getStringFromFile(const std::string& filename) const;
 

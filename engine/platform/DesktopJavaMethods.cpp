@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <random>
+#include <vector>
 
 #include "base/Log.h"
 #include "base/FileUtils.h"
@@ -14,6 +15,9 @@ namespace eng {
 namespace {
 
 constexpr const char* kIdFileName = "installation-id";
+// The most of that file read: an id is 36 bytes and a line end. A file
+// that holds more is replaced as an unreadable one is.
+constexpr std::size_t kIdFileBytes = 4096;
 
 bool looksLikeId(const std::string& s) {
     if (s.size() != 36) return false;
@@ -43,7 +47,9 @@ std::string makeId() {
 std::string desktopInstallationId(const std::string& dir) {
     auto* fu = FileUtils::getInstance();
     std::string path = dir + kIdFileName;
-    std::string id = fu->getStringFromFile(path);
+    std::vector<unsigned char> data;
+    fu->getDataFromFile(path, data, kIdFileBytes);
+    std::string id(data.begin(), data.end());
     while (!id.empty() && (id.back() == '\n' || id.back() == '\r' || id.back() == ' ')) id.pop_back();
     if (looksLikeId(id)) return id;
     if (fu->isFileExist(path)) log("installation id in %s is unreadable; making a new one", path.c_str());

@@ -161,9 +161,15 @@ bool loadServerPassword(HostConfig& config, std::string& error) {
         error = "cannot read the server password file " + config.serverPasswordFile;
         return false;
     }
+    // The line is read up to its end, but no further than one byte past the
+    // longest line and its \r: a file without a line end (/dev/zero) is
+    // refused at once, not read for ever.
     std::string line;
     int c;
-    while ((c = std::fgetc(f)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
+    while ((c = std::fgetc(f)) != EOF && c != '\n') {
+        line.push_back(static_cast<char>(c));
+        if (line.size() > kServerPasswordLineBytes + 1) break;
+    }
     bool failed = std::ferror(f) != 0;
     std::fclose(f);
     if (failed) {
@@ -171,6 +177,11 @@ bool loadServerPassword(HostConfig& config, std::string& error) {
         return false;
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > kServerPasswordLineBytes) {
+        error = "the first line of the server password file " + config.serverPasswordFile + " is longer than " +
+                std::to_string(kServerPasswordLineBytes) + " bytes";
+        return false;
+    }
     config.serverPassword = std::move(line);
     return true;
 }

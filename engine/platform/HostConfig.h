@@ -12,6 +12,7 @@
 // TORVANE_SERVER_PASSWORD. It is never logged, printed or stored.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,10 +56,14 @@ bool parseHostArguments(const std::vector<std::string>& args, HostConfig& out, s
 // The environment variable the server password may come from.
 constexpr const char* kServerPasswordVariable = "TORVANE_SERVER_PASSWORD";
 
+// The longest first line of a server password file, without its line end.
+constexpr std::size_t kServerPasswordLineBytes = 4096;
+
 // Fills `serverPassword`: the first line of `serverPasswordFile` (without
 // its line end) when a file is named, else the environment variable (unset:
-// empty). A named file that cannot be read gives false and a message that
-// names the file only.
+// empty). A named file that cannot be read, or whose first line is longer
+// than kServerPasswordLineBytes, gives false and a message that names the
+// file only.
 bool loadServerPassword(HostConfig& config, std::string& error);
 
 // `path` joined to the working directory unless it is absolute.

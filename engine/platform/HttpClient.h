@@ -14,9 +14,10 @@
 // followed.
 //
 // "Succeeded" means the transfer completed: any HTTP status, 404 and 500
-// included, is a success with that response code. A failed transfer
-// (refused, unresolvable, timed out, too large, cancelled) has code 0, no
-// body and the error text in getErrorBuffer().
+// included, is a success with that response code and its body. A failed
+// transfer (refused, unresolvable, timed out, too large, cancelled) has code
+// 0, no body and the error text in getErrorBuffer(). Whether the server
+// answered the request, a status of 200 to 299, is hasSuccessStatus().
 //
 // Bounds: besides the connect and read (idle) time-outs, every exchange has
 // a deadline of the two added together, so a server that trickles its reply
@@ -82,8 +83,11 @@ public:
     ~HttpResponse() override;
 
     HttpRequest* getHttpRequest() const { return _request; }
+    // The transfer completed, whatever its status.
     bool isSucceed() const { return _succeed; }
     long getResponseCode() const { return _responseCode; }
+    // The transfer completed with a status of 200 to 299.
+    bool hasSuccessStatus() const { return _succeed && _responseCode >= 200 && _responseCode <= 299; }
     const char* getErrorBuffer() const { return _error.c_str(); }
     std::vector<char>* getResponseData() { return &_data; }
     // The raw header lines as received (status line included).

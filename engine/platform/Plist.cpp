@@ -157,7 +157,7 @@ Value parseBuffer(const void* data, size_t size, const std::string& source) {
 
 Value parsePlistText(const std::string& xml) { return parseBuffer(xml.data(), xml.size(), "text"); }
 
-Value readPlistFile(const std::string& filename) {
+Value readPlistFile(const std::string& filename, std::size_t maxBytes) {
     auto* fu = FileUtils::getInstance();
     std::string path = fu->fullPathForFilename(filename);
     if (path.empty()) {
@@ -165,8 +165,11 @@ Value readPlistFile(const std::string& filename) {
         return Value();
     }
     std::vector<unsigned char> data;
-    if (!fu->getDataFromFile(path, data)) {
-        log("plist %s: cannot read %s", filename.c_str(), path.c_str());
+    if (!fu->getDataFromFile(path, data, maxBytes)) {
+        if (maxBytes == std::size_t(-1))
+            log("plist %s: cannot read %s", filename.c_str(), path.c_str());
+        else
+            log("plist %s: cannot read %s, or it is larger than %zu bytes", filename.c_str(), path.c_str(), maxBytes);
         return Value();
     }
     return parseBuffer(data.data(), data.size(), filename);

@@ -3,6 +3,7 @@
 // when it does not fit), <real> a double, <true/>/<false/> booleans.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "base/Value.h"
@@ -11,8 +12,8 @@ namespace eng {
 
 // Reads a property-list file, found through the FileUtils search paths (or
 // given as an absolute path). A missing or malformed file is logged and
-// gives a null Value.
-Value readPlistFile(const std::string& filename);
+// gives a null Value, and so does one of more than `maxBytes` (not read).
+Value readPlistFile(const std::string& filename, std::size_t maxBytes = std::size_t(-1));
 
 // Parses property-list XML text. Malformed text is logged and gives a null
 // Value. The document element is normally <plist> holding one value; a bare

@@ -143,6 +143,21 @@ bool TouchScript::parse(const std::string& text, std::string& error, int& errorL
     }
     std::stable_sort(events.begin(), events.end(),
                      [](const ScriptedInput& a, const ScriptedInput& b) { return a.frame < b.frame; });
+    // Every event of a frame runs before the frame ends, and what each one
+    // opens lives until then; no input device gives more than a few a frame.
+    // The line named is the first one in the file past the limit of its frame.
+    const ScriptedInput* overLimit = nullptr;
+    for (std::size_t first = 0, i = 0; i < events.size(); ++i) {
+        if (events[i].frame != events[first].frame) first = i;
+        if (i - first == kMaxEventsPerFrame && (!overLimit || events[i].line < overLimit->line))
+            overLimit = &events[i];
+    }
+    if (overLimit) {
+        error = "frame " + std::to_string(overLimit->frame) + " has more than " +
+                std::to_string(kMaxEventsPerFrame) + " events";
+        errorLine = overLimit->line;
+        return false;
+    }
     _events = std::move(events);
     _next = 0;
     return true;

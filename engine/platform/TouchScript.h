@@ -5,7 +5,8 @@
 // backspace, tab, left, right, up, down, 0-9, a-z, f1-f12 (any case, an
 // optional "KEY_" prefix allowed). Blank lines and lines starting with '#'
 // are skipped. A key event is a press followed by a release. Files over
-// 64 MiB are refused.
+// 64 MiB are refused, and so is a script with more than 64 events in one
+// frame.
 #pragma once
 
 #include <string>
@@ -34,11 +35,15 @@ class TouchScript {
 public:
     // The largest script file read: 64 MiB.
     static constexpr std::size_t kMaxBytes = std::size_t(64) << 20;
+    // The most events one frame may have; the line of the first event past
+    // it is refused as a malformed line is.
+    static constexpr std::size_t kMaxEventsPerFrame = 64;
     // Error messages show at most this many characters of a token.
     static constexpr std::size_t kShownTokenCharacters = 40;
 
-    // On a malformed line returns false, with `errorLine` its number (from
-    // 1) and `error` what is wrong; nothing is kept then. A line holding a
+    // On a malformed line, or an event past kMaxEventsPerFrame in its
+    // frame, returns false, with `errorLine` its number (from 1) and
+    // `error` what is wrong; nothing is kept then. A line holding a
     // NUL byte is malformed. The token a message names is shown cut to
     // kShownTokenCharacters characters, with bytes below 0x20 and 0x7F
     // written as \xNN.

@@ -32,7 +32,7 @@ void UserDefault::loadLocked() {
     _loaded = true;
     auto* fu = FileUtils::getInstance();
     if (!fu->isFileExist(_filePath)) return;
-    Value root = readPlistFile(_filePath);
+    Value root = readPlistFile(_filePath, kMaxFileBytes);
     if (root.getType() != Value::Type::MAP) {
         log("settings %s are unreadable; starting with none", _filePath.c_str());
         return;

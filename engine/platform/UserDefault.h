@@ -1,9 +1,11 @@
 // Stored settings: integers by key, kept in "settings.plist" in the writable
 // directory. Every set writes the whole file atomically (temporary file,
 // then rename), so a crash leaves either the old or the new file. A file
-// that cannot be read as a dictionary is logged and read as empty.
+// that cannot be read as a dictionary, or is over 1 MiB, is logged and read
+// as empty.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <mutex>
 #include <string>
@@ -29,6 +31,9 @@ public:
     const std::string& getFilePath() const { return _filePath; }
 
     static constexpr const char* kFileName = "settings.plist";
+    // The settings hold a few integers; a larger file (the writable
+    // directory is the user's to edit) is not read and counts as unreadable.
+    static constexpr std::size_t kMaxFileBytes = std::size_t(1) << 20;
 
 private:
     void loadLocked();

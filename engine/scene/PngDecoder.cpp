@@ -502,6 +502,13 @@ Decoded decode(const unsigned char* data, std::size_t size, AlphaFacts* facts) {
         out.error = "IHDR: not the first chunk";
         return out;
     }
+    // The header alone sizes the pixels: a claim beyond the largest picture
+    // taken is refused before anything is allocated, on every path below.
+    if (size >= 24 && (be32(data + 16) > png_uint_32(kMaxPictureSide) || be32(data + 20) > png_uint_32(kMaxPictureSide))) {
+        out.error = std::to_string(be32(data + 16)) + " x " + std::to_string(be32(data + 20)) + " pixels, more than " +
+                    std::to_string(kMaxPictureSide) + " a side";
+        return out;
+    }
     const Outcome common = decodeCommon(data, size, out, facts);
     if (common != Outcome::NotHandled) return out;
     ReadState state;

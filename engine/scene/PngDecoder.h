@@ -31,7 +31,9 @@ struct Decoded {
 };
 
 // Decodes the PNG file held in `size` bytes at `data`. When `facts` is
-// given it receives the alpha facts of the pixels. The zlib stream's
+// given it receives the alpha facts of the pixels. A header claiming more
+// than kMaxPictureSide (Texture2D.h) a side is refused before any pixel
+// memory is allocated. The zlib stream's
 // checksum is not checked (the chunks' CRC-32 catches damaged data);
 // trailing chunks after the image data are not read.
 Decoded decode(const unsigned char* data, std::size_t size, AlphaFacts* facts);

@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -39,6 +40,64 @@ SDL_Surface* toRGBA32(SDL_Surface* surface) {
 }
 
 long long fileTimeOf(const struct stat& st) { return (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec; }
+// The change time: it moves with the content and with the file's permissions.
+long long changeTimeOf(const struct stat& st) {
+    return (long long)st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec;
+}
+
+std::string fileTooLarge(long long bytes) {
+    return "larger than " + std::to_string(kMaxPictureFileBytes >> 20) + " MiB (" + std::to_string(bytes) + " bytes)";
+}
+
+std::string pictureTooLarge(long long w, long long h) {
+    return std::to_string(w) + " x " + std::to_string(h) + " pixels, more than " + std::to_string(kMaxPictureSide) +
+           " a side";
+}
+
+// SDL_image sizes a picture's surface by what the file claims, whatever the
+// data that follows. While it decodes, SDL's allocator (which its surfaces
+// and its own decoders use) refuses any block larger than the largest
+// picture taken, RGBA at kMaxPictureSide a side: a larger claim fails
+// before the memory is had. Outside a decoding the allocator works as SDL's.
+class SdlAllocationBound {
+public:
+    SdlAllocationBound() {
+        static std::once_flag installed;
+        std::call_once(installed, [] {
+            SDL_GetMemoryFunctions(&_malloc, &_calloc, &_realloc, &_free);
+            SDL_SetMemoryFunctions(boundedMalloc, boundedCalloc, boundedRealloc, _free);
+        });
+        _active = true;
+        _refused = false;
+    }
+    ~SdlAllocationBound() { _active = false; }
+    SdlAllocationBound(const SdlAllocationBound&) = delete;
+    SdlAllocationBound& operator=(const SdlAllocationBound&) = delete;
+    // Whether a block was refused in this decoding.
+    bool refused() const { return _refused; }
+
+private:
+    // The pixels of the largest picture, and room for SDL's alignment.
+    static constexpr std::size_t kLargest = std::size_t(kMaxPictureSide) * std::size_t(kMaxPictureSide) * 4 + 4096;
+    static bool allowed(std::size_t bytes) {
+        if (!_active || bytes <= kLargest) return true;
+        _refused = true;
+        return false;
+    }
+    static void* SDLCALL boundedMalloc(std::size_t bytes) { return allowed(bytes) ? _malloc(bytes) : nullptr; }
+    static void* SDLCALL boundedCalloc(std::size_t n, std::size_t size) {
+        return allowed(size == 0 || n <= kLargest / size ? n * size : kLargest + 1) ? _calloc(n, size) : nullptr;
+    }
+    static void* SDLCALL boundedRealloc(void* p, std::size_t bytes) {
+        return allowed(bytes) ? _realloc(p, bytes) : nullptr;
+    }
+    static inline SDL_malloc_func _malloc = nullptr;
+    static inline SDL_calloc_func _calloc = nullptr;
+    static inline SDL_realloc_func _realloc = nullptr;
+    static inline SDL_free_func _free = nullptr;
+    static inline thread_local bool _active = false;
+    static inline thread_local bool _refused = false;
+};
 
 // The whole file at `path`, with its size and modification time (which
 // tell whether alpha facts found earlier still belong to it); false, with
@@ -49,6 +108,11 @@ bool readPictureFile(const std::string& path, std::vector<unsigned char>& out, l
     if (fd < 0 || ::fstat(fd, &st) != 0) {
         why = std::string("cannot open: ") + std::strerror(errno);
         if (fd >= 0) ::close(fd);
+        return false;
+    }
+    if (st.st_size > kMaxPictureFileBytes) {
+        why = fileTooLarge(st.st_size);
+        ::close(fd);
         return false;
     }
     time = fileTimeOf(st);
@@ -230,6 +294,7 @@ void Texture2D::decoded(bool ok, const std::string& why) {
     }
     // Shown as the stand-in's checker, at the picture's size.
     log("bad picture: %s: %s", logQuote(_name).c_str(), why.c_str());
+    Director::getInstance()->getTextureCache()->decodingFailed(this);
     if (SDL_Surface* checker = checkerSurface(std::max(1, _pixelsWide), std::max(1, _pixelsHigh))) {
         setSurface(checker, nullptr, 0);
         _fileFacts = FileFacts{};
@@ -289,11 +354,27 @@ bool Texture2D::decodeFile(std::string* why) {
         setSurface(s, d.pixels, d.bytes);
         if (!knownFacts) _fileFacts.alpha = std::make_shared<AlphaFacts>(std::move(facts));
     } else {
-        SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(file.data(), int(file.size())), 1);
+        static_assert(kMaxPictureFileBytes <= INT_MAX, "a picture file's size is an int for SDL");
+        SDL_Surface* loaded = nullptr;
+        bool refused = false;
+        {
+            SdlAllocationBound bound;
+            loaded = IMG_Load_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1);
+            refused = bound.refused();
+        }
+        if (loaded && (loaded->w > kMaxPictureSide || loaded->h > kMaxPictureSide)) {
+            _decodeFailed = true;
+            *why = pictureTooLarge(loaded->w, loaded->h);
+            SDL_FreeSurface(loaded);
+            return false;
+        }
         SDL_Surface* s = toRGBA32(loaded);
         if (!s) {
             _decodeFailed = true;
-            *why = loaded ? "conversion failed" : IMG_GetError();
+            *why = loaded   ? "conversion failed"
+                   : refused ? "more than " + std::to_string(kMaxPictureSide) + " x " + std::to_string(kMaxPictureSide) +
+                                   " pixels"
+                             : IMG_GetError();
             return false;
         }
         setSurface(s, nullptr, 0);
@@ -348,26 +429,37 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
             return kv.second;
         }
     }
+    struct stat st;
+    const bool known = ::stat(path.c_str(), &st) == 0;
+    if (known) {
+        // A file that failed before, as it was then, is not read again.
+        auto failed = _failedFiles.find(path);
+        if (failed != _failedFiles.end() && failed->second == std::make_pair((long long)st.st_size, changeTimeOf(st)))
+            return getPlaceholder();
+        if (st.st_size > kMaxPictureFileBytes) return refuse(fileName, path, fileTooLarge(st.st_size));
+    }
     auto* t = new Texture2D();
     t->_name = fileName;
     t->_path = path;
     // Facts found before count only for the file as it was then.
-    auto known = _factsOfFiles.find(path);
-    struct stat st;
-    if (known != _factsOfFiles.end() && ::stat(path.c_str(), &st) == 0 &&
-        known->second.fileSize == (long long)st.st_size && known->second.fileTime == fileTimeOf(st))
-        t->_fileFacts = known->second;
+    auto facts = _factsOfFiles.find(path);
+    if (facts != _factsOfFiles.end() && known && facts->second.fileSize == (long long)st.st_size &&
+        facts->second.fileTime == fileTimeOf(st))
+        t->_fileFacts = facts->second;
     // A PNG waits for its first drawing (its header gives the size);
     // other files are decoded now.
     int w = 0, h = 0;
     std::string why;
     if (png::readSize(path, w, h)) {
+        if (w > kMaxPictureSide || h > kMaxPictureSide) {
+            delete t;
+            return refuse(fileName, path, pictureTooLarge(w, h));
+        }
         t->_pixelsWide = w;
         t->_pixelsHigh = h;
     } else if (!t->decodeFile(&why)) {
         delete t;
-        if (_reportedMissing.insert(fileName).second) log("bad picture: %s: %s", logQuote(fileName).c_str(), why.c_str());
-        return getPlaceholder();
+        return refuse(fileName, path, why);
     }
     t->_lastAsked = currentFrame();
     if (!t->hasPixels()) _undecodedAsked = true;
@@ -420,6 +512,7 @@ void TextureCache::removeAllTextures() {
     for (auto& kv : old) kv.second->release();
     _reportedMissing.clear();
     _factsOfFiles.clear();
+    _failedFiles.clear();
 }
 
 std::size_t TextureCache::getPixelBytes() const {
@@ -473,6 +566,21 @@ void TextureCache::decodeTogether(const std::vector<Texture2D*>& textures) {
     work();
     for (std::thread& t : threads) t.join();
     for (std::size_t i = 0; i < n; ++i) todo[i]->decoded(ok[i], why[i]);
+}
+
+void TextureCache::decodingFailed(Texture2D* texture) {
+    if (!texture->_path.empty()) rememberFailure(texture->_path);
+}
+
+Texture2D* TextureCache::refuse(const std::string& fileName, const std::string& path, const std::string& why) {
+    if (_reportedMissing.insert(fileName).second) log("bad picture: %s: %s", logQuote(fileName).c_str(), why.c_str());
+    rememberFailure(path);
+    return getPlaceholder();
+}
+
+void TextureCache::rememberFailure(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0) _failedFiles[path] = {(long long)st.st_size, changeTimeOf(st)};
 }
 
 void TextureCache::resetSettings() {

@@ -24,6 +24,13 @@ struct SDL_Surface;
 
 namespace eng {
 
+// Bounds on the picture files read, which an edited save may name: a file
+// of more than 64 MiB (any phone art fits in far less) is refused unread,
+// and a picture wider or taller than 8192 pixels (what a phone's GPU takes
+// as a texture) is refused before its pixels are allocated.
+constexpr long long kMaxPictureFileBytes = 64LL << 20;
+constexpr int kMaxPictureSide = 8192;
+
 // What the alpha channel of a picture holds, which tells the drawing what
 // it may skip: the smallest alpha (255 for an opaque picture), the
 // rectangle holding every pixel that is not fully transparent (empty when
@@ -109,8 +116,9 @@ private:
     void setSurface(SDL_Surface* surface, void* ownPixels, std::size_t ownBytes);
     void freeSurface();
     // Decodes the file at _path into the pixels; false, with the reason in
-    // `why`, on failure. Touches this texture only: other threads may
-    // decode other textures at the same time.
+    // `why`, on failure (a file or picture beyond the bounds above among
+    // them). Touches this texture only: other threads may decode other
+    // textures at the same time.
     bool decodeFile(std::string* why);
     // After decodeFile, on the main thread: tells the cache of the new
     // pixels, or logs the failure and shows the stand-in's checker.
@@ -161,9 +169,13 @@ public:
     // one it replaces is gone decodes after it went. Other files are
     // decoded at once. A missing file, or one that is not a picture, is
     // logged once ("missing picture: NAME" or "bad picture: NAME: REASON")
-    // and gives the shared stand-in texture; a PNG whose data turns out
-    // damaged is logged when it is decoded and shows the stand-in's checker
-    // at its size. Never null.
+    // and gives the shared stand-in texture; so does, unread, a file over
+    // kMaxPictureFileBytes or a PNG whose header claims more than
+    // kMaxPictureSide a side. A PNG whose data turns out damaged is logged
+    // when it is decoded and shows the stand-in's checker at its size. A
+    // file that failed is remembered (while its size and change time stay
+    // the same): later asks give the stand-in without reading it again.
+    // Never null.
     Texture2D* addImage(const std::string& fileName);
     // A texture made in memory (labels, render targets) under `key`; takes
     // ownership of the surface and replaces an earlier texture of that key.
@@ -193,6 +205,8 @@ public:
     // A texture of the cache calls this when it has decoded its pixels on
     // its own (deferred, or let go of before).
     void pixelsDecoded(Texture2D* texture);
+    // ... and this when that decoding failed: the file is not read again.
+    void decodingFailed(Texture2D* texture);
     // Decodes the pictures among `textures` that have no pixels, on this
     // thread and up to kDecodeHelpers others at once (a frame that shows a
     // new screen has a few dozen to decode), with what decoding each one
@@ -214,12 +228,18 @@ private:
     void dropUnused(std::size_t limit, bool everyOne);
     // Remembers the alpha facts of a file texture for its next decoding.
     void keepFacts(Texture2D* texture);
+    // Logs once that `fileName` (at `path`) is no picture, and why;
+    // remembers the file as failed; gives the stand-in.
+    Texture2D* refuse(const std::string& fileName, const std::string& path, const std::string& why);
+    void rememberFailure(const std::string& path);
 
     std::map<std::string, Texture2D*> _textures;  // key -> retained texture
     std::set<std::string> _reportedMissing;
     // The alpha facts of the picture files decoded so far, by path (some
     // 8 bytes a row: under 1 MB for every picture of the game).
     std::map<std::string, Texture2D::FileFacts> _factsOfFiles;
+    // The files that failed, by path: their size and change time then.
+    std::map<std::string, std::pair<long long, long long>> _failedFiles;
     Texture2D* _placeholder = nullptr;
     bool _undecodedAsked = false;
     std::size_t _budget = kDefaultBudget;

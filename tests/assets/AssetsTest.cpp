@@ -297,6 +297,55 @@ TEST_F(Assets, TilesAreDistinctAndTheMaskIsOpaque) {
                 << "at " << x << "," << y;
 }
 
+// Hero and boss figures are shown small (the map, the level result, the
+// battle's portraits) or with slots and buttons over their foot (the hero
+// list, the seat choice): they carry no caption, and nothing below the cloak.
+TEST_F(Assets, FiguresCarryNoCaption) {
+    int figures = 0;
+    for (const auto& e : manifestEntries()) {
+        if (e.style != "figure") continue;
+        ++figures;
+        auto s = loadRgba(e.path);
+        ASSERT_TRUE(s) << e.path;
+        int inked = 0;
+        for (int y = s->h * 9 / 10; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x)
+                if (static_cast<const uint8_t*>(s->pixels)[y * s->pitch + x * 4 + 3] > 0) ++inked;
+        EXPECT_EQ(inked, 0) << e.path << ": drawn under the cloak";
+    }
+    EXPECT_GE(figures, 36) << "the heroes' figures and heads";
+}
+
+// The map plants the frontier flag on a level point: most of the flag must
+// stand out against the point, at the 3:1 contrast asked of graphics.
+TEST_F(Assets, TheFrontierFlagStandsOutOnTheLevelPoint) {
+    // Relative luminance of an sRGB colour, and the contrast of two.
+    auto luminance = [](const uint8_t* p) {
+        double l[3];
+        for (int i = 0; i < 3; ++i) {
+            double c = p[i] / 255.0;
+            l[i] = c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        }
+        return 0.2126 * l[0] + 0.7152 * l[1] + 0.0722 * l[2];
+    };
+    auto point = loadRgba("level/level_point.png");
+    auto flag = loadRgba("level/level_flag_1.png");
+    ASSERT_TRUE(point && flag);
+    auto at = [](SDL_Surface* s, int x, int y) { return static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4; };
+    const double ground = luminance(at(point.get(), point->w / 2, point->h * 3 / 4));
+    int opaque = 0, standing = 0;
+    for (int y = 0; y < flag->h; ++y)
+        for (int x = 0; x < flag->w; ++x) {
+            const uint8_t* p = at(flag.get(), x, y);
+            if (p[3] < 128) continue;
+            ++opaque;
+            const double l = luminance(p);
+            if ((std::max(l, ground) + 0.05) / (std::min(l, ground) + 0.05) >= 3.0) ++standing;
+        }
+    ASSERT_GT(opaque, 0);
+    EXPECT_GE(standing * 2, opaque) << standing << " of " << opaque << " pixels reach 3:1";
+}
+
 TEST_F(Assets, ParticleListsAreFiniteAndSmall) {
     const char* reals[] = {"emissionRate", "life",        "lifeVar",     "speed",
                            "speedVar",     "angle",       "angleVar",    "gravityX",

@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <thread>
+#include <vector>
 
 #include "base/Geometry.h"
 #include "base/Log.h"
 #include "base/MainThreadQueue.h"
+#include "base/PixelMemory.h"
 #include "base/Ref.h"
 #include "base/Value.h"
 #include "base/Vector.h"
@@ -119,4 +126,31 @@ TEST(MainThreadQueue, WorkFromThreadsRunsInOrderOnDrain) {
     EXPECT_EQ(q->runPending(), 1u);  // work posted while draining waits
     EXPECT_EQ(q->runPending(), 1u);
     EXPECT_EQ(seen.back(), 99);
+}
+
+// Pixel buffers either side of 64 KiB, where they start to be mappings of
+// their own (a 128 x 128 picture of RGBA32 pixels is exactly that size):
+// each comes zero-filled, is freed the way it was allocated, and a mapped
+// one is gone from the address space once freed.
+TEST(PixelMemory, BuffersAtTheMappingThresholdAreFreedTheWayTheyWereAllocated) {
+    const std::size_t threshold = 128 * 128 * 4;
+    const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    // Whether every page of [p, p + n) is mapped.
+    auto mapped = [page](std::uintptr_t at, std::size_t n) {
+        const std::uintptr_t start = at & ~(page - 1), end = at + n;
+        std::vector<unsigned char> pages((end - start + page - 1) / page);
+        return ::mincore(reinterpret_cast<void*>(start), end - start, pages.data()) == 0 || errno != ENOMEM;
+    };
+    for (std::size_t bytes : {threshold - 1, threshold, threshold + 1}) {
+        SCOPED_TRACE(bytes);
+        auto* p = static_cast<unsigned char*>(allocatePixels(bytes));
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(std::all_of(p, p + bytes, [](unsigned char b) { return b == 0; }));
+        std::fill(p, p + bytes, 0xA5);
+        const auto at = std::uintptr_t(p);
+        freePixels(p, bytes);
+        if (bytes >= threshold) {
+            EXPECT_FALSE(mapped(at, bytes)) << "back to the system";
+        }
+    }
 }

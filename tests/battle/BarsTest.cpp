@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "AchieveScene.h"
 #include "BattleTestSupport.h"
@@ -124,7 +125,8 @@ TEST_F(BattleTest, BottomBarShowsTheKnives) {
     struct Case {
         int free, bought;
     };
-    // Counts above the five slots (an edited save) fill the slots and no more.
+    // Knives beyond the fifth lie right of the fifth slot, as far as the
+    // screen reaches: an edited save's count draws only those on the screen.
     for (Case c : {Case{3, 12}, Case{0, 0}, Case{7, 1}, Case{INT_MAX, 2}}) {
         SCOPED_TRACE(c.free);
         record->setFixedLightning(c.free);
@@ -134,19 +136,30 @@ TEST_F(BattleTest, BottomBarShowsTheKnives) {
         Node* knifeButton = bar->knifeMenu->getChildren().at(0);
         EXPECT_EQ(knifeButton->getTag(), BottomMenu::KNIFE_SHOP);
         EXPECT_EQ(countPictures(knifeButton, "dart_shadow.png"), 5);
-        EXPECT_EQ(countPictures(knifeButton, "dart.png"), std::min(c.free, BottomMenu::kKnifeSlots));
         EXPECT_EQ(firstLabel(knifeButton)->getString(), "+ " + std::to_string(c.bought));
         EXPECT_EQ(record->getFixedLightning(), c.free) << "the count itself is unchanged";
-        if (c.free > BottomMenu::kKnifeSlots) {
-            // The last knife lies on the fifth slot, none to the right of it.
-            float fifthSlot = 0, lastKnife = 0;
-            for (Node* child : knifeButton->getChildren()) {
-                auto* sprite = dynamic_cast<Sprite*>(child);
-                if (!sprite) continue;
-                if (sprite->getTexture()->getName() == "dart_shadow.png") fifthSlot = sprite->getPositionX();
-                if (sprite->getTexture()->getName() == "dart.png") lastKnife = sprite->getPositionX();
+        // The knives' left edges on the screen, in the order drawn.
+        float fifthSlot = 0;
+        std::vector<float> knives;
+        for (Node* child : knifeButton->getChildren()) {
+            auto* sprite = dynamic_cast<Sprite*>(child);
+            if (!sprite) continue;
+            float left = sprite->convertToWorldSpace(Vec2(0, 0)).x;
+            if (sprite->getTexture()->getName() == "dart_shadow.png") fifthSlot = left;
+            if (sprite->getTexture()->getName() == "dart.png") knives.push_back(left);
+        }
+        if (c.free <= 7) {
+            EXPECT_EQ(int(knives.size()), c.free);
+            if (c.free == 7) {
+                EXPECT_EQ(std::count_if(knives.begin(), knives.end(), [&](float x) { return x > fifthSlot; }), 2);
             }
-            EXPECT_EQ(lastKnife, fifthSlot);
+        } else {
+            // Every place on the screen holds a knife, and the next one lies off it.
+            ASSERT_GE(knives.size(), 2u);
+            EXPECT_LT(knives.size(), 100u);
+            const float spacing = knives[1] - knives[0];
+            EXPECT_LT(knives.back(), 1080);
+            EXPECT_GE(knives.back() + spacing, 1080);
         }
         // A rebuild leaves one bar.
         record->setFixedLightning(1);

@@ -110,3 +110,26 @@ TEST(BattleProgram, HomeLeadsToTheBattleWhichShowsAndSavesOnAKeyRelease) {
     EXPECT_NE(gametest::queryOne(db, board), gametest::queryOne(gametest::shippedDatabase(), board))
         << "a new board, not the shipped placeholder";
 }
+
+// The first key release saves and asks the host to exit; the host ends the
+// program after that frame, and the releases it still delivers do nothing.
+TEST(BattleProgram, ABurstOfBackKeysSavesOnce) {
+    test::TempDir tmp;
+    const std::string dir = gametest::shippedDataDir(tmp);
+    ASSERT_FALSE(dir.empty());
+    gametest::skipTutorialAndDailyReward(dir + "/KELVData.db");
+    std::string keys;
+    for (int i = 0; i < 50; ++i) keys += "170 key back\n";
+    const std::string script = tmp.path() + "keys.txt", log = tmp.path() + "log.txt";
+    std::ofstream(script) << keys;
+    test::ProgramRun r = test::runProgram({"--headless", "--data-dir", dir, "--frames", "2000", "--server",
+                                           "127.0.0.1:1", "--log", log, "--touch-script", script},
+                                          tmp.path() + "out.txt");
+    const std::string text = test::readFile(log);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(text.find("stopped after 171 frames"), std::string::npos) << text;
+    EXPECT_EQ(test::occurrences(text, "script line 50, frame 170: key"), 1u) << "all 50 delivered";
+    EXPECT_EQ(test::occurrences(text, "call int exit() succeed"), 1u);
+    // The key release's board and the exit's: two boards of 56 cells.
+    EXPECT_EQ(test::occurrences(text, "update cards_matrix"), 112u);
+}

@@ -271,13 +271,25 @@ TEST_F(BattleTest, KeyReleaseSavesThenAsksTheHostToExit) {
                                 [](const std::string& l) { return l.find("sql =") != std::string::npos; });
     EXPECT_LE(lastSql.base() - lines.begin(), exitLine - lines.begin()) << "the writes come first";
 
-    // Without the host's method the data is saved and the game goes on.
-    JavaBridge::getInstance()->unregisterMethod(kHostActivityClass, "exit", kSignatureVoid);
-    record->setHighestScore(556);
+    // Once the host was asked to exit, later releases do nothing.
     log.clear();
     input()->dispatchKeyReleased(KeyCode::KEY_BACK);
-    EXPECT_EQ(db.value("select higher_score from user_info"), "556");
-    EXPECT_FALSE(log.contains("call int exit() succeed"));
+    EXPECT_EQ(exits, 1);
+    EXPECT_FALSE(log.contains("sql ="));
+
+    // Without the host's method the data is saved and the game goes on, so
+    // the next release saves again.
+    battle->removeFromParent();
+    step(1, 0);
+    openBattle();
+    JavaBridge::getInstance()->unregisterMethod(kHostActivityClass, "exit", kSignatureVoid);
+    for (int score : {556, 557}) {
+        record->setHighestScore(score);
+        log.clear();
+        input()->dispatchKeyReleased(KeyCode::KEY_BACK);
+        EXPECT_EQ(db.value("select higher_score from user_info"), std::to_string(score));
+        EXPECT_FALSE(log.contains("call int exit() succeed"));
+    }
 }
 
 TEST_F(BattleTest, LeavingUnwonFlagsTheBoardForResuming) {

@@ -1,5 +1,6 @@
 // A child process saves boards in a loop and is killed at random moments;
-// after every kill the file must be sound and hold one whole board.
+// after every kill the file, read with its write-ahead log beside it, must
+// be sound and hold one whole board.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -99,7 +100,11 @@ TEST(BoardSaveCrash, KilledSavesLeaveOneWholeBoard) {
         while (read(pipeFds[0], &byte, 1) == 1) ++acknowledged;
         close(pipeFds[0]);
 
+        // The file as the kill left it, read with the write-ahead log
+        // beside it, which the saves went through.
+        ASSERT_TRUE(std::filesystem::exists(db + "-wal")) << "round " << round;
         Sql sql(db);
+        ASSERT_EQ(sql.value("pragma journal_mode"), "wal") << "round " << round;
         ASSERT_EQ(sql.value("pragma integrity_check"), "ok") << "round " << round;
         const auto rows = sql.rows("select card_type, card_number, card_box_type from cards_matrix");
         ASSERT_EQ(rows.size(), 56u);

@@ -101,6 +101,42 @@ TEST_F(ClippingTest, TranslucentContentBlendsOnceThroughTheMask) {
     EXPECT_TRUE(near(pixel(300 + 100, 300), Rgba{255, 0, 0, 255}, 4));
 }
 
+// The masked pass's targets and upload texture are kept from frame to
+// frame; an area that grows taller only must not be drawn through ones of
+// the earlier height (a write past their end, and a stretched copy).
+TEST_F(ClippingTest, AMaskedAreaThatGrowsTallerOnlyIsMaskedWhole) {
+    // 200 x 40, the top half opaque: the mask is the picture's shape.
+    auto* stencil = Sprite::createWithTexture(
+        drawtest::paintedTexture(200, 40, [](int, int y) { return Color4B(255, 255, 255, y < 20 ? 255 : 0); }));
+    stencil->setPosition(540, 960);
+    clipWithFullScreenContent(stencil, Color4B(0, 0, 255, 255))->setAlphaThreshold(0);
+    const Rgba kBlue{0, 0, 255, 255};
+    draw();
+    EXPECT_TRUE(near(pixel(540, 970), kBlue));
+    EXPECT_TRUE(near(pixel(540, 950), kBlack));
+    stencil->setScaleY(10);  // 200 x 400 now
+    draw();
+    for (float y : {1150.0f, 1100.0f, 970.0f}) EXPECT_TRUE(near(pixel(540, y), kBlue)) << y;
+    for (float y : {950.0f, 900.0f, 770.0f}) EXPECT_TRUE(near(pixel(540, y), kBlack)) << y;
+}
+
+// The masked pass starts every frame from clear targets: translucent
+// content does not build up over frames.
+TEST_F(ClippingTest, TwoIdenticalFramesOfTranslucentMaskedContentGiveIdenticalPixels) {
+    auto* stencil = Sprite::createWithTexture(drawtest::splitTexture(200, 100, Color4B(255, 255, 255, 255),
+                                                                     Color4B(255, 255, 255, 0)));
+    stencil->setPosition(540, 960);
+    auto* clip = clipWithFullScreenContent(stencil);
+    clip->setAlphaThreshold(0);
+    clip->getChildren().front()->setOpacity(128);
+    draw();
+    const Rgba first = pixel(540 - 50, 960);
+    EXPECT_TRUE(near(first, Rgba{128, 128, 128, 255}, 4));
+    draw();
+    EXPECT_TRUE(near(pixel(540 - 50, 960), first, 0));
+    EXPECT_TRUE(near(pixel(540 + 50, 960), kBlack, 0));
+}
+
 TEST_F(ClippingTest, StencilThatIsAlsoAChildShowsAndMovesWithActions) {
     // The home title: the word picture is both the stencil and a child, and
     // a spark moves across; the stencil's own actions run.

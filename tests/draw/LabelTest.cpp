@@ -242,6 +242,42 @@ TEST_F(LabelTest, LabelsOfTheSameTextShareOnePictureKeptWithinItsBudget) {
     EXPECT_EQ(Label::keptPictureBytes(), std::size_t(0));
 }
 
+// An outlined line cut to the maximum keeps room for its outline: the last
+// glyph it keeps shows whole, outline included, as the last glyph of a
+// short outlined line does.
+TEST_F(LabelTest, AnOutlinedLineCutAtTheMaximumKeepsItsLastGlyphWhole) {
+    const int side = Label::kMaxPictureSide, outline = 10;
+    TTF_Font* f = face(40);
+    ASSERT_TRUE(f);
+    int charW = 0, h = 0;
+    TTF_SizeUTF8(f, "关", &charW, &h);
+    ASSERT_GT(charW, 0);
+    // The characters that fill the side without the outline leave it less
+    // room than the outline takes.
+    ASSERT_LT(side % charW, 2 * outline);
+    std::string wide;
+    for (int i = 0; i < 2 * side / charW; ++i) wide += "关";
+    auto* cut = Label::createWithSystemFont(wide, "Arial", 40);
+    cut->enableOutline(Color4B(0, 0, 255, 255), outline);
+    auto* whole = Label::createWithSystemFont("关关", "Arial", 40);
+    whole->enableOutline(Color4B(0, 0, 255, 255), outline);
+    SDL_Surface* a = cut->getTexture()->getSurface();
+    SDL_Surface* b = whole->getTexture()->getSurface();
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->h, b->h);
+    // The last glyph's cell, its outline on both sides included, ends each picture.
+    const int cell = charW + 2 * outline;
+    ASSERT_LE(a->w, side);
+    ASSERT_GE(a->w, cell);
+    int differing = 0;
+    for (int y = 0; y < a->h; ++y) {
+        const auto* ra = static_cast<const unsigned char*>(a->pixels) + y * a->pitch + (a->w - cell) * 4;
+        const auto* rb = static_cast<const unsigned char*>(b->pixels) + y * b->pitch + (b->w - cell) * 4;
+        for (int i = 0; i < cell * 4; ++i) differing += ra[i] != rb[i] ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0);
+}
+
 TEST_F(LabelTest, BitmapFontLabelsMeasureAndDrawTheirGlyphs) {
     const BitmapFont* font = BitmapFont::get("ranking/12.fnt");
     ASSERT_TRUE(font);

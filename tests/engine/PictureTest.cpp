@@ -17,6 +17,7 @@
 #include <SDL_image.h>
 
 #include "EngineFixture.h"
+#include "PngFile.h"
 #include "TempDir.h"
 
 using namespace eng;
@@ -33,6 +34,7 @@ struct PngKind {
     int filters = PNG_ALL_FILTERS;  // one filter, or libpng's choice per row
     bool transparentColour = false;  // a tRNS chunk
     int chunkBytes = 0;              // image data chunks of this size (0: one)
+    bool keyInPixels = false;        // the transparent colour stands in some pixels
 };
 
 int channelsOf(int colour) {
@@ -62,6 +64,8 @@ bool writePng(const std::string& path, const PngKind& kind, int w, int h, unsign
                     v = unsigned(band * 4 + int(rnd() % 4));
                 else if (alpha)
                     v = band == 0 ? 0u : band == 1 ? unsigned(maxValue) : unsigned(rnd()) % unsigned(maxValue + 1);
+                else if (kind.keyInPixels && band == 0)
+                    v = unsigned(37 % (maxValue + 1));  // the transparent colour's value
                 else
                     v = unsigned((x * 37 + y * 11 + c * 60) % (maxValue + 1) + (band == 3 ? rnd() % 3 : 0)) %
                         unsigned(maxValue + 1);
@@ -163,6 +167,14 @@ void expectSameFacts(const AlphaFacts& actual, const AlphaFacts& expected) {
     EXPECT_EQ(actual.opaqueRuns, expected.opaqueRuns);
 }
 
+// A PNG file made by hand: the header of a w x h picture of 8-bit samples
+// of `colour` (PNG_COLOR_TYPE_*), `raw` (the rows, each after its filter
+// byte) compressed into one image data chunk, and the end.
+std::string handMadePng(int w, int h, int colour, const std::string& raw) {
+    const std::string z = test::zlibCompressed(raw);
+    return z.empty() ? "" : test::pngFile(uint32_t(w), uint32_t(h), colour, z);
+}
+
 }  // namespace
 
 TEST_F(EngineTest, EveryKindOfPngDecodesAsSdlImageDecodesIt) {
@@ -177,6 +189,7 @@ TEST_F(EngineTest, EveryKindOfPngDecodesAsSdlImageDecodesIt) {
         {"rgb, mixed filters", PNG_COLOR_TYPE_RGB, 8},
         {"rgb, paeth, small chunks", PNG_COLOR_TYPE_RGB, 8, false, PNG_FILTER_PAETH, false, 100},
         {"rgb, transparent colour", PNG_COLOR_TYPE_RGB, 8, false, PNG_ALL_FILTERS, true},
+        {"rgb, transparent colour in its pixels", PNG_COLOR_TYPE_RGB, 8, false, PNG_ALL_FILTERS, true, 0, true},
         {"rgba, 16 bits", PNG_COLOR_TYPE_RGB_ALPHA, 16},
         {"rgba, interlaced", PNG_COLOR_TYPE_RGB_ALPHA, 8, true},
         {"palette", PNG_COLOR_TYPE_PALETTE, 4},
@@ -262,10 +275,34 @@ TEST_F(EngineTest, DamagedPngFilesShowTheStandInCheckerAtTheirSize) {
     };
     std::string badCrc = bytes, badData = bytes;
     badCrc[idat + 10] = char(badCrc[idat + 10] ^ 0x55);  // a byte of the image data
+    // The same file with its image data whole and only the data's CRC
+    // wrong, and an RGB one so (read row by row).
+    const std::string goodRgb = dir.path() + "good-rgb.png";
+    ASSERT_TRUE(writePng(goodRgb, PngKind{"rgb", PNG_COLOR_TYPE_RGB, 8}, 40, 30, 3));
+    std::ifstream inRgb(goodRgb, std::ios::binary);
+    const std::string rgbBytes((std::istreambuf_iterator<char>(inRgb)), std::istreambuf_iterator<char>());
+    auto onlyCrcWrong = [](std::string file) {
+        const std::size_t type = file.find("IDAT");
+        std::size_t length = 0;
+        for (std::size_t i = type - 4; i < type; ++i) length = length << 8 | uint8_t(file[i]);
+        file[type + 4 + length + 3] = char(file[type + 4 + length + 3] ^ 0x01);  // the CRC's last byte
+        return file;
+    };
+    // Rows of zeros, unfiltered but for the last row's filter byte of 5
+    // (there are five filters, 0 to 4).
+    auto filterFive = [](int colour, int bytesPerPixel) {
+        std::string raw;
+        for (int y = 0; y < 30; ++y) raw += char(y == 29 ? 5 : 0) + std::string(std::size_t(40 * bytesPerPixel), '\0');
+        return handMadePng(40, 30, colour, raw);
+    };
     const Case cases[] = {
         {"crc", badCrc},
         {"truncated", bytes.substr(0, idat + 40)},
         {"no image data", bytes.substr(0, idat - 4)},
+        {"only the crc wrong", onlyCrcWrong(bytes)},
+        {"only the crc wrong, rgb", onlyCrcWrong(rgbBytes)},
+        {"a row filter of 5", filterFive(PNG_COLOR_TYPE_RGB_ALPHA, 4)},
+        {"a row filter of 5, rgb", filterFive(PNG_COLOR_TYPE_RGB, 3)},
     };
     LogCapture log;
     for (const Case& c : cases) {
@@ -295,29 +332,8 @@ TEST_F(EngineTest, ImageDataLongerThanTheRowsDecodesAsSdlImageDecodesIt) {
         for (int x = 0; x < w * 4; ++x) raw += char(y == 0 ? x * 11 : 3);
     }
     raw += std::string(40, '\x07');
-    uLongf zlen = compressBound(uLong(raw.size()));
-    std::string z(zlen, '\0');
-    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(&z[0]), &zlen, reinterpret_cast<const Bytef*>(raw.data()),
-                        uLong(raw.size()), 6),
-              Z_OK);
-    z.resize(zlen);
-    std::string png("\x89PNG\r\n\x1a\n", 8);
-    auto be32 = [&png](uint32_t v) {
-        for (int i = 3; i >= 0; --i) png += char((v >> (8 * i)) & 0xFF);
-    };
-    auto chunk = [&](const char* type, const std::string& body) {
-        be32(uint32_t(body.size()));
-        const std::size_t start = png.size();
-        png += std::string(type, 4) + body;
-        be32(uint32_t(crc32(0, reinterpret_cast<const Bytef*>(png.data() + start), uInt(body.size() + 4))));
-    };
-    std::string ihdr;
-    for (uint32_t v : {uint32_t(w), uint32_t(h)})
-        for (int i = 3; i >= 0; --i) ihdr += char((v >> (8 * i)) & 0xFF);
-    ihdr += std::string("\x08\x06\x00\x00\x00", 5);
-    chunk("IHDR", ihdr);
-    chunk("IDAT", z);
-    chunk("IEND", "");
+    const std::string png = handMadePng(w, h, 6, raw);
+    ASSERT_FALSE(png.empty());
     test::TempDir dir;
     const std::string path = dir.path() + "long.png";
     std::ofstream(path, std::ios::binary) << png;

@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <functional>
+
 #include "EngineFixture.h"
 
 using namespace eng;
@@ -135,4 +137,60 @@ TEST_F(EngineTest, ADeferredPictureIsDecodedWhenNeededAndItsAlphaFactsAreFoundOn
     Texture2D* made = Texture2D::createWithSurface(SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32));
     made->releasePixels();
     EXPECT_TRUE(made->hasPixels());
+}
+
+// A picture already in the cache and asked for again in this frame is not
+// held yet by anything (neither a node nor the autorelease pool): its caller
+// has not had the time to hold it. Another picture decoded past the budget
+// must leave it.
+TEST_F(EngineTest, APictureAskedForInTheCurrentFrameStaysPastTheBudgetBeforeAnythingHoldsIt) {
+    const std::string asked = enginetest::writePng("asked.png", 40, 40);
+    const std::string other = enginetest::writePng("other.png", 40, 40);
+    cache()->setBudget(40 * 40 * 4);
+    cache()->addImage(asked)->loadPixels();
+    step();  // the autorelease pool lets go of it: only the cache holds it
+    Texture2D* t = cache()->addImage(asked);
+    ASSERT_FALSE(AutoreleasePool::getInstance()->contains(t));
+    cache()->addImage(other)->loadPixels();
+    ASSERT_EQ(cache()->getTextureForKey(asked), t);
+    EXPECT_TRUE(t->hasPixels());
+    EXPECT_EQ(cache()->getPixelBytes(), std::size_t(2 * 40 * 40 * 4)) << "over the budget: nothing may go";
+}
+
+// A picture dropped by the cache on its own keeps its alpha facts: asked
+// for again, it has them without being decoded.
+TEST_F(EngineTest, PicturesDroppedAtASceneChangeOrPastTheBudgetKeepTheirAlphaFacts) {
+    const std::size_t picture = 64 * 32 * 4;
+    struct Case {
+        const char* name;
+        std::function<void()> drop;
+    };
+    const Case cases[] = {
+        {"a scene change",
+         [] {
+             Director::getInstance()->replaceScene(Scene::create());
+             step();
+         }},
+        {"past the budget",
+         [picture] {
+             cache()->setBudget(picture);
+             cache()->addImage(enginetest::writePng("over.png", 64, 32))->loadPixels();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = writeHalfClearPng(std::string(c.name) + ".png", 64, 32);
+        Texture2D* t = cache()->addImage(path);
+        ASSERT_TRUE(t->loadPixels());
+        ASSERT_EQ(t->getAlphaFacts()->ink.w, 32);
+        step();  // only the cache holds it now
+        c.drop();
+        ASSERT_EQ(cache()->getTextureForKey(path), nullptr);
+        Texture2D* again = cache()->addImage(path);
+        const AlphaFacts* facts = again->getAlphaFacts();
+        ASSERT_NE(facts, nullptr);
+        EXPECT_FALSE(again->hasPixels()) << "the facts came without decoding the file";
+        EXPECT_EQ(facts->minAlpha, 0);
+        EXPECT_EQ(facts->ink.w, 32);
+    }
 }

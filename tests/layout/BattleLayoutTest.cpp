@@ -4,11 +4,13 @@
 // boss warning and the first-visit help.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "../battle/BattleTestSupport.h"
+#include "BottomMenu.h"
 #include "LayoutSurvey.h"
 
 namespace {
@@ -73,6 +75,28 @@ TEST_F(BattleLayoutTest, ThreeHeroesSeatedAndTheirPopUps) {
     look("battle, level 53, three heroes");
     lookAtEachPopUp("battle, level 53", second);
     survey.verdict();
+}
+
+// The bottom bar is drawn over the foot of the hero seats: their frames and
+// experience bars must stand wholly above it.
+TEST_F(BattleLayoutTest, TheBottomBarLeavesTheHeroFramesAndExperienceBarsWhole) {
+    openWithHeroes(52, {{15, 1}, {9, 2}, {18, 3}}, {});
+    // The top of everything drawn by the bar: its picture, knives and buttons.
+    float barTop = 0;
+    std::vector<eng::Node*> open = {battle->bottomMenu};
+    while (!open.empty()) {
+        eng::Node* n = open.back();
+        open.pop_back();
+        if (dynamic_cast<eng::Sprite*>(n))
+            barTop = std::max(barTop, n->convertToWorldSpace(eng::Vec2(0, n->getContentSize().height)).y);
+        for (eng::Node* child : n->getChildren()) open.push_back(child);
+    }
+    ASSERT_GT(barTop, 0);
+    for (eng::Sprite* part : {battle->heroBg1, battle->heroBg2, battle->heroBg3, battle->progressBg1,
+                              battle->progressBg2, battle->progressBg3}) {
+        ASSERT_NE(part, nullptr);
+        EXPECT_GE(part->convertToWorldSpace(eng::Vec2(0, 0)).y, barTop) << part->getTexture()->getName();
+    }
 }
 
 TEST_F(BattleLayoutTest, KnifeOffersNumberedTilesAndTheFirstEntryGates) {

@@ -125,6 +125,17 @@ TEST_F(HeroLayoutTest, LevelUpAndWeaponPages) {
         step();
         survey.look("level-up, hero " + std::to_string(hero));
     }
+    // A level-up to the top grade grants the last hero achievement: its
+    // toast slides in beside the longest name.
+    exec("update achievement set achieve_completion = (achieve_uid <> 4) where achieve_uid <= 4");
+    DBManager::shareManager()->getAchieves();
+    run<HeroUpdate>(eng::Scene::create());
+    HeroUpdate* last = HeroUpdate::create();
+    last->initUI(11, 18, 19);
+    eng::Director::getInstance()->getRunningScene()->addChild(last);
+    advance(0.6f);
+    survey.look("level-up with an achievement toast");
+
     // A first level-up grants achievements: their toasts slide in.
     exec("update achievement set achieve_completion = 0");
     DBManager::shareManager()->getAchieves();

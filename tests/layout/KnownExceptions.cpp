@@ -35,7 +35,8 @@ const std::vector<Exception> kKnownExceptions = {
     {"level map, frontier on boss level 23*", Rule::LowContrast, "幽冥鬼域", "nine-slice public/publicbg1.png",
      kCrimson},
     {"achievements, 35 done*", Rule::LabelsOverlap, "已完成：", "35/35(100%)", kHeaderCount},
-    {"level-up with achievement toasts", Rule::LabelCovered, "*", "achieve/Notice_panel_22.png", kToasts},
+    {"level-up with achievement toasts", Rule::LabelCovered, "新成就", "achieve/Notice_panel_22.png", kToasts},
+    {"level-up with achievement toasts", Rule::LabelCovered, "+*", "achieve/Notice_panel_22.png", kToasts},
     {"level-up with achievement toasts", Rule::LabelsOverlap, "新成就", "新成就", kToasts},
     {"level-up with achievement toasts", Rule::LabelsOverlap, "+*", "+*", kToasts},
 };

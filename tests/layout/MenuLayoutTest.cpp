@@ -10,12 +10,14 @@
 #include "DailyReward.h"
 #include "HelpScene.h"
 #include "HomeScene.h"
+#include "HostApp.h"
 #include "LayoutSurvey.h"
 #include "MainMenu.h"
 #include "MapScene.h"
 #include "PurchaseScene.h"
 #include "ShareFriends.h"
 #include "UnlockRanking.h"
+#include "platform/DesktopJavaMethods.h"
 
 namespace {
 
@@ -132,6 +134,19 @@ TEST_F(MenuLayoutTest, LevelResultWithAndWithoutAHeroReward) {
     fifth->menuGoOn(nullptr);
     advance(1.2f);
     survey.look("level result 5, hero reward");
+
+    // A share through the desktop host completes the level-pass share
+    // achievement: its toast slides in beside the long title of level 13.
+    eng::registerDesktopJavaMethods([] {});
+    hostapp::registerNativeCallbacks();
+    gametest::Sql(dbPath()).exec("update achievement set achieve_completion = 0 where achieve_uid = 5");
+    DBManager::shareManager()->getAchieves();
+    seatThree();
+    shown(13);
+    tapShare();
+    step(3);  // the share call, the report handed to the main thread, its effect
+    advance(0.6f);
+    survey.look("level result 13 after a share, its achievement toast");
     survey.verdict();
 }
 

@@ -275,3 +275,67 @@ TEST(GameServerReply, LoggingAReplyDumpsOneLinePerByteInOrder) {
     response->release();
     request->release();
 }
+
+TEST(GameServerReply, AStatusOutside200To299IsAFailedReply) {
+    auto* request = new eng::HttpRequest();
+    request->setTag("POST test1");
+    auto* response = new eng::HttpResponse(request);
+    response->setSucceed(true);
+    response->setResponseData(bytes("{\"id\":\"7\"}"));
+    eng::LogCapture log;
+    for (long code : {100L, 199L, 200L, 204L, 299L, 300L, 302L, 404L, 500L}) {
+        SCOPED_TRACE(code);
+        response->setResponseCode(code);
+        log.clear();
+        const bool ok = code >= 200 && code <= 299;
+        EXPECT_EQ(logReply(response, Dump::AllBytesThenNewline), ok);
+        if (ok) {
+            EXPECT_TRUE(log.contains("Http Test, dump data: "));
+        } else {
+            EXPECT_EQ(log.lines(), (std::vector<std::string>{"POST test1 completed",
+                                                              "response code: " + std::to_string(code),
+                                                              "response failed",
+                                                              "error buffer: HTTP status " + std::to_string(code)}));
+        }
+    }
+    response->release();
+    request->release();
+}
+
+TEST(GameServerReply, TheDumpLogsTheFirst1024BytesThenHowManyItLeftOut) {
+    struct Case {
+        Dump dump;
+        std::size_t size;
+        std::size_t leftOut;
+    };
+    const Case cases[] = {
+        {Dump::AllBytesThenNewline, 1024, 0},
+        {Dump::AllBytesThenNewline, 1025, 1},
+        {Dump::AllButLastByte, 1025, 0},
+        {Dump::AllButLastByte, 1026, 1},
+        {Dump::AllBytesThenNewline, 1 << 20, (1 << 20) - 1024},
+        {Dump::AllButLastByte, 1 << 20, (1 << 20) - 1025},
+    };
+    auto* request = new eng::HttpRequest();
+    request->setTag("POST test2");
+    auto* response = new eng::HttpResponse(request);
+    response->setSucceed(true);
+    response->setResponseCode(200);
+    eng::LogCapture log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + (c.dump == Dump::AllButLastByte ? " ranking" : " login"));
+        std::string body(c.size, 'x');
+        body[1023] = 'y';  // the last byte dumped
+        response->setResponseData(bytes(body));
+        log.clear();
+        EXPECT_TRUE(logReply(response, c.dump));
+        std::vector<std::string> tail = {"y"};
+        if (c.leftOut) tail.push_back("... " + std::to_string(c.leftOut) + " more bytes left out of the dump");
+        if (c.dump == Dump::AllBytesThenNewline) tail.push_back("\n");
+        const auto lines = log.lines();
+        ASSERT_EQ(lines.size(), 3 + 1023 + tail.size());
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + 3 + 1023, lines.end()), tail);
+    }
+    response->release();
+    request->release();
+}

@@ -94,6 +94,10 @@ TEST_F(HomeTest, EveryReplyButAnUpdateRoutesTwoSecondsLater) {
         {"not json", [](LocalGameServer& s) { s.setBody("id=7"); }, "20000101", true, 200},
         {"deep nesting", [](LocalGameServer& s) { s.setBody(std::string(100000, '[')); }, "today", false, 200},
         {"http 500", [](LocalGameServer& s) { s.setMode(LocalGameServer::Mode::Http500); }, "today", false, 500},
+        // An error status is a failed exchange, whatever its body says.
+        {"update id with 404", [](LocalGameServer& s) { s.setBody("{\"id\":\"7\"}", 404); }, "today", false, 404},
+        {"update id with 500", [](LocalGameServer& s) { s.setBody("{\"id\":\"7\"}\n", 500); }, "20000101", true,
+         500},
         {"over the cap", [&](LocalGameServer& s) { s.setBody(overCap); }, "today", false, 0},
         {"refused", [](LocalGameServer&) { HostConfig::shared().serverPort = test::LoopbackServer::closedPort(); },
          "20000101", true, 0},
@@ -117,7 +121,7 @@ TEST_F(HomeTest, EveryReplyButAnUpdateRoutesTwoSecondsLater) {
         std::snprintf(status, sizeof status, "HTTP Status Code: %ld, tag = POST test1", c.status);
         EXPECT_EQ(home->getStatusLabel()->getString(), status);
         EXPECT_FALSE(home->getStatusLabel()->isVisible());
-        EXPECT_EQ(log->contains("response failed"), c.status == 0);
+        EXPECT_EQ(log->contains("response failed"), c.status < 200 || c.status > 299);
 
         advance(1.9f);
         EXPECT_EQ(runningLayer<HomeScene>(), home) << "routed before 2.0 s";

@@ -242,3 +242,21 @@ TEST_F(ProgramOnline, ARankingReplyOfLongTextsShowsAndTheMoveBeforeItIsSaved) {
     EXPECT_NE(value(board), before);
     expectPasswordNowhere(r.output + logText);
 }
+
+// A login reply of 1 MiB, the most a reply may have: the log dumps its
+// first 1,024 bytes, one a line, then says how many it left out.
+TEST_F(ProgramOnline, A1MiBLoginReplyAddsAboutAThousandLinesToTheLog) {
+    sql("update user_info set lastlogin_date = '" + Tools::getcurrTime() + "'");
+    std::string reply = "{\"id\":\"1\"}";
+    reply += std::string((std::size_t(1) << 20) - reply.size(), ' ');
+    LocalGameServer server(kPassword);
+    server.setBody(reply);
+    const std::string log = tmp.path() + "log.txt";
+    test::ProgramRun r = run({"--server", server.address(), "--frames", "300", "--log", log});
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string text = test::readFile(log);
+    EXPECT_NE(text.find("@@@@@@@@ 1 @@@@@@@"), std::string::npos) << "the reply was read";
+    EXPECT_NE(text.find("MainScene::onStart"), std::string::npos);
+    EXPECT_EQ(test::occurrences(text, "... 1047552 more bytes left out of the dump"), 1u);
+    EXPECT_LT(text.size(), 100000u);
+}

@@ -125,19 +125,33 @@ TEST_F(RankingTest, FailedRequestsShowTheErrorPanel) {
     struct Case {
         const char* name;
         std::function<void()> setUp;
+        long code;  // the response code logged
     };
     const Case cases[] = {
-        {"refused", [] { HostConfig::shared().serverPort = test::LoopbackServer::closedPort(); }},
-        {"over the cap", [this] { server->setBody(std::string(2 * 1024 * 1024, '[')); }},
+        {"refused", [] { HostConfig::shared().serverPort = test::LoopbackServer::closedPort(); }, 0},
+        {"over the cap", [this] { server->setBody(std::string(2 * 1024 * 1024, '[')); }, 0},
+        // An error status is a failed exchange, whatever its body holds.
+        {"http 500 page", [this] { server->setMode(LocalGameServer::Mode::Http500); }, 500},
+        {"500 with a ranking",
+         [this] {
+             server->setBody("{\"ranking\":4,\"jsonArray\":[" +
+                                 onlinetest::rankingEntry(1, "3", "alpha", "90000", "u-alpha") + "]}\n",
+                             500);
+         },
+         500},
+        {"404 without a body", [this] { server->setBody("", 404); }, 404},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        server = std::make_unique<LocalGameServer>(kPassword);
+        HostConfig::shared().serverPort = server->port();
         c.setUp();
         log->clear();
         RankingScene* r = open();
         ASSERT_NE(r, nullptr);
         EXPECT_TRUE(r->getErrorPanel()->isVisible());
         EXPECT_EQ(table(r), nullptr);
+        EXPECT_TRUE(log->contains("response code: " + std::to_string(c.code)));
         EXPECT_TRUE(log->contains("response failed"));
         std::vector<std::string> texts;
         for (Node* child : r->getErrorPanel()->getChildren())
@@ -153,7 +167,6 @@ TEST_F(RankingTest, RepliesThatDoNotParseLeaveAnEmptyPanel) {
         std::function<void()> setUp;
     };
     const Case cases[] = {
-        {"http 500 page", [this] { server->setMode(LocalGameServer::Mode::Http500); }},
         {"not json", [this] { server->setBody("ranking=4\n"); }},
         {"empty body", [this] { server->setBody(""); }},
         {"deep nesting", [this] { server->setBody(std::string(300000, '[') + "\n"); }},

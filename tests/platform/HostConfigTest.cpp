@@ -245,3 +245,33 @@ TEST(TouchScript, PlaysDueEventsIntoTheDispatcher) {
     EXPECT_EQ(script.remaining(), 1u);
     director->reset();
 }
+
+// The first line of a password file is read up to 4096 bytes (its line end
+// aside); a longer one is refused with a message naming the file only.
+TEST(HostConfig, AServerPasswordLineOver4096BytesIsRefused) {
+    test::TempDir dir;
+    const std::string longest(4096, 'p');
+    const struct {
+        std::string contents;
+        bool taken;
+    } cases[] = {
+        {longest + "\n", true},
+        {longest + "\r\nsecond\n", true},
+        {longest, true},
+        {longest + "p\n", false},
+        {longest + longest + longest, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.contents.size());
+        const std::string path = dir.path() + "password";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.contents;
+        HostConfig config;
+        config.serverPasswordFile = path;
+        std::string error;
+        EXPECT_EQ(loadServerPassword(config, error), c.taken) << error;
+        EXPECT_EQ(config.serverPassword, c.taken ? longest : "");
+        if (!c.taken) {
+            EXPECT_EQ(error, "the first line of the server password file " + path + " is longer than 4096 bytes");
+        }
+    }
+}

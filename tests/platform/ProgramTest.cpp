@@ -183,6 +183,15 @@ TEST(Program, ExitStatusesTellWhatFailed) {
     writeFile(d + "script.txt", "1 down \x1b[31m 5\n");
     std::ofstream(d + "big.txt") << "1 key a\n";
     std::filesystem::resize_file(d + "big.txt", (64u << 20) + 1);
+    // 64 events in each of frames 1 and 2, interleaved: the most a frame may
+    // have. Then frame 2's 65th event on line 95, before frame 1's on 135.
+    auto moves = [](int frame, int n) {
+        std::string lines;
+        for (int i = 0; i < n; ++i) lines += std::to_string(frame) + " move 5 5\n";
+        return lines;
+    };
+    writeFile(d + "full.txt", moves(1, 32) + moves(2, 64) + moves(1, 32));
+    writeFile(d + "over.txt", moves(2, 40) + moves(1, 30) + moves(2, 30) + moves(1, 40));
     const std::vector<std::string> run = {"--headless", "--frames", "3", "--data-dir", d + "data"};
     auto with = [&](std::vector<std::string> extra) {
         std::vector<std::string> args = run;
@@ -212,6 +221,9 @@ TEST(Program, ExitStatusesTellWhatFailed) {
          d + "script.txt:1: \"\\x1B[31m\" is not a coordinate"},
         {"a script over 64 MiB", with({"--touch-script", d + "big.txt"}), 2,
          "torvane: " + d + "big.txt is larger than 64 MiB"},
+        {"64 events in a frame", with({"--touch-script", d + "full.txt"}), 0, "script line 128, frame 1: move"},
+        {"65 events in a frame", with({"--touch-script", d + "over.txt"}), 2,
+         "torvane: " + d + "over.txt:95: frame 2 has more than 64 events"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -262,4 +274,24 @@ TEST(Program, AnUnusableDefaultDataDirectoryExitsTwo) {
         }
     }
     EXPECT_TRUE(std::filesystem::exists(d + "fresh/torvane/KELVData.db"));
+}
+
+// A bad option gives its reason and one line pointing at --help, not the
+// whole option list.
+TEST(Program, ABadOptionGivesItsReasonAndALinePointingAtHelp) {
+    test::TempDir dir;
+    const struct {
+        std::vector<std::string> args;
+        std::string reason;
+    } cases[] = {
+        {{"--frames", "many"}, "torvane: --frames needs a whole number of frames, not \"many\""},
+        {{"--nonsense=secret"}, "torvane: unknown option \"--nonsense\""},
+        {{"--server", "127.0.0.1:1", "--log"}, "torvane: --log needs a value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        ProgramRun r = runProgram(c.args, dir.path() + "out.txt");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.output, c.reason + "\nusage: torvane [options] (torvane --help lists them)\n");
+    }
 }

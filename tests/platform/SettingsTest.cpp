@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "base/Log.h"
 #include "base/FileUtils.h"
@@ -72,5 +75,37 @@ TEST(UserDefault, CorruptFileIsLoggedReadAsEmptyAndReplacedOnWrite) {
         LogCapture capture;
         EXPECT_EQ(UserDefault(path).getIntegerForKey("index"), 5) << text;
         EXPECT_TRUE(capture.lines().empty()) << text;
+    }
+}
+
+// The settings file is the user's to edit: one over 1 MiB is not read (a
+// sparse one of 3 GiB too) and counts as unreadable.
+TEST(UserDefault, AFileOver1MiBIsReadAsEmptyWithoutBeingRead) {
+    test::TempDir dir;
+    const std::string valid = "<plist><dict><key>index</key><integer>5</integer></dict></plist>";
+    const struct {
+        const char* name;
+        std::uintmax_t size;  // the valid text, then blanks (or a hole) up to this size
+        bool sparse;
+        int index;
+    } cases[] = {
+        {"1 MiB", 1u << 20, false, 5},
+        {"1 MiB and a byte", (1u << 20) + 1, false, 0},
+        {"3 GiB", std::uintmax_t(3) << 30, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.path() + "settings.plist";
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out << valid;
+            if (!c.sparse) out << std::string(c.size - valid.size(), ' ');
+        }
+        if (c.sparse) std::filesystem::resize_file(path, c.size);
+        LogCapture capture;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(UserDefault(path).getIntegerForKey("index"), c.index);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+        EXPECT_EQ(capture.contains("are unreadable"), c.index == 0);
     }
 }

@@ -6,6 +6,7 @@
 // most 200 bytes of a stored text.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -187,3 +188,40 @@ TEST_P(HostileSave, PlaysToTheScreenThatShowsIt) {
 
 INSTANTIATE_TEST_SUITE_P(Edited, HostileSave, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// A save whose 53 level names are 4 MiB each (212 MiB of texts) played from
+// the start to the battle, to the map through the main menu and back to a
+// new battle, which is built while the map still stands. The names are held
+// once, in the game record: the peak stays under the texts plus 200 MiB,
+// which holds the program itself (57 MB on these screens with the shipped
+// names, 128 MB under AddressSanitizer) and the few names in flight and on
+// labels; one more copy of the table, at the load or on any of these
+// screens, would add 212 MiB.
+TEST(BigSave, LevelNamesAreHeldOnce) {
+    constexpr long kNameBytes = 4L << 20;
+    constexpr long kTextKilobytes = 53 * kNameBytes / 1024;
+    test::TempDir tmp;
+    const std::string dir = soaktest::craftedDataDir(tmp);
+    ASSERT_FALSE(dir.empty());
+    gametest::Sql(dir + "/KELVData.db")
+        .exec("update game_levels set level_name = replace(hex(zeroblob(" + std::to_string(kNameBytes / 2) +
+              ")), '0', 'x')");
+    ASSERT_EQ(gametest::queryOne(dir + "/KELVData.db", "select sum(length(level_name)) from game_levels"),
+              std::to_string(53 * kNameBytes));
+    // The main-menu button, the menu's map row, the map's close button.
+    const std::string script = tmp.path() + "script.txt", log = tmp.path() + "log.txt";
+    std::ofstream(script) << test::tapLines(300, 988, 38, 2) << test::tapLines(360, 540, 1305, 2)
+                          << test::tapLines(460, 540, 85, 2);
+    const test::ProgramRun run = test::runProgram({"--headless", "--frames", "560", "--draw-every", "5", "--data-dir",
+                                                   dir, "--log", log, "--touch-script", script},
+                                                  tmp.path() + "out.txt", environment());
+    ASSERT_EQ(run.status, 0) << run.output.substr(0, 20000);
+    EXPECT_FALSE(soaktest::hasSanitizerReport(run.output)) << run.output.substr(0, 20000);
+    const std::string logText = test::readFile(log);
+    // Each screen logs the names it draws cut: the battle's title, the
+    // map's first rows (two at least), the new battle's title.
+    EXPECT_NE(logText.find("script line 6,"), std::string::npos);
+    EXPECT_GE(test::occurrences(logText, "label: a text of " + std::to_string(kNameBytes) + " bytes"), 4u);
+    EXPECT_LT(run.peakKilobytes, kTextKilobytes + 200 * 1024);
+    std::printf("peak %ld kB with %ld kB of level names\n", run.peakKilobytes, kTextKilobytes);
+}

@@ -1,7 +1,8 @@
 // Kills during play: the program is started on a save and SIGKILLed at a
 // random moment, again and again. After each kill the database as the kill
-// left it (read from a copy, so the next start still finds any journal
-// beside the file) holds one whole board, the last one the run's log shows
+// left it (read from a copy with the journal or write-ahead log beside it,
+// so the next start still finds them beside the file) holds one whole
+// board, the last one the run's log shows
 // saved in full or the one before the run; then the next start opens the
 // file, which passes the integrity check, holds that board again and has
 // no copy's ".part" file beside it.
@@ -66,9 +67,10 @@ TEST_P(KillDuringPlay, EveryStartAfterAKillFindsOneWholeBoard) {
     const std::string killedLog = tmp.path() + "killed-log.txt", nextLog = tmp.path() + "next-log.txt";
 
     // How many kills: of each moment, by SIGKILL (a stop signal's run may
-    // have ended first), leaving a journal beside the file, after the run's
-    // exit save had ended, and leaving a board that the killed run had saved.
-    int moments[kMoments] = {}, killed = 0, journals = 0, exitSaved = 0, savedByTheRun = 0;
+    // have ended first), leaving a journal beside the file, leaving commits
+    // in the write-ahead log beside it, after the run's exit save had ended,
+    // and leaving a board that the killed run had saved.
+    int moments[kMoments] = {}, killed = 0, journals = 0, logs = 0, exitSaved = 0, savedByTheRun = 0;
     for (long i = 0; i < kills; ++i) {
         const Moment moment = i + 1 == kills ? AFTER_THE_EXIT : pickMoment(rnd);
         SCOPED_TRACE("kill " + std::to_string(i) + " of shard " + std::to_string(shard) + ", " + kMomentNames[moment]);
@@ -120,8 +122,8 @@ TEST_P(KillDuringPlay, EveryStartAfterAKillFindsOneWholeBoard) {
         EXPECT_FALSE(soaktest::hasSanitizerReport(killedOutput)) << killedOutput;
 
         // The file as the kill left it, read from a copy: SQLite rolls a
-        // hot journal back into the copy, and the original stays for the
-        // next start.
+        // hot journal back into the copy or reads the commits of the log
+        // beside it, and the original stays for the next start.
         std::string left;
         std::string leftFlag;
         if (fs::exists(db)) {
@@ -132,6 +134,10 @@ TEST_P(KillDuringPlay, EveryStartAfterAKillFindsOneWholeBoard) {
             if (fs::exists(db + "-journal")) {
                 ++journals;
                 fs::copy_file(db + "-journal", look + "KELVData.db-journal");
+            }
+            if (fs::exists(db + "-wal")) {
+                if (fs::file_size(db + "-wal") > 0) ++logs;
+                fs::copy_file(db + "-wal", look + "KELVData.db-wal");
             }
             EXPECT_EQ(gametest::queryOne(look + "KELVData.db", "pragma integrity_check"), "ok");
             EXPECT_EQ(soaktest::boardProblems(look + "KELVData.db"), "");
@@ -173,10 +179,11 @@ TEST_P(KillDuringPlay, EveryStartAfterAKillFindsOneWholeBoard) {
         if (moment == DURING_THE_FIRST_COPY) fs::copy_file(crafted, db, fs::copy_options::overwrite_existing);
     }
     std::printf("kills in shard %d: %ld (%d during play, %d during the exit save, %d during the start-up, %d during "
-                "the first copy, %d after the exit); %d by SIGKILL, %d left a journal, %d came after the exit save, "
-                "%d left a board the run had saved\n",
+                "the first copy, %d after the exit); %d by SIGKILL, %d left a journal, %d left commits in the log, "
+                "%d came after the exit save, %d left a board the run had saved\n",
                 shard, kills, moments[DURING_PLAY], moments[DURING_THE_EXIT_SAVE], moments[DURING_START_UP],
-                moments[DURING_THE_FIRST_COPY], moments[AFTER_THE_EXIT], killed, journals, exitSaved, savedByTheRun);
+                moments[DURING_THE_FIRST_COPY], moments[AFTER_THE_EXIT], killed, journals, logs, exitSaved,
+                savedByTheRun);
     // At least the shard's last run played and saved a board of its own.
     if (!::testing::Test::HasFailure()) {
         EXPECT_GT(savedByTheRun, 0) << "no run's own board reached the file";

@@ -83,7 +83,40 @@ void checkAfterRandomPlay(const test::TempDir& tmp, const SoakRun& run) {
     EXPECT_EQ(gametest::queryOne(run.db, "pragma integrity_check"), "ok");
 }
 
+// Every row of every table of the database file at `db`, as text.
+std::string everyRow(const std::string& db) {
+    gametest::Sql sql(db);
+    std::string dump;
+    for (const auto& table : sql.rows("select name from sqlite_master where type = 'table' order by name")) {
+        dump += table[0] + ":\n";
+        for (const auto& row : sql.rows("select * from \"" + table[0] + "\" order by rowid")) {
+            for (const std::string& cell : row) dump += cell + "|";
+            dump += "\n";
+        }
+    }
+    return dump;
+}
+
 }  // namespace
+
+// After a normal exit the database file alone holds the whole save: a copy
+// of it made without the files beside it (as players and backup tools
+// copy it) reads as the file does with its write-ahead log.
+TEST(RandomPlay, AfterANormalExitTheFileAloneHoldsTheWholeSave) {
+    test::TempDir tmp;
+    const SoakRun run = playRandomly(tmp, 7, 60);
+    ASSERT_EQ(run.program.status, 0) << run.program.output;
+    ASSERT_TRUE(std::filesystem::exists(run.db + "-wal")) << "the game wrote through its log";
+    const std::string alone = tmp.path() + "alone/";
+    std::filesystem::create_directory(alone);
+    std::filesystem::copy_file(run.db, alone + "KELVData.db");
+    EXPECT_EQ(gametest::queryOne(alone + "KELVData.db", "pragma journal_mode"), "wal");
+    const std::string copied = everyRow(alone + "KELVData.db");
+    const std::string withItsLog = everyRow(run.db);
+    EXPECT_EQ(copied, withItsLog);
+    EXPECT_NE(soaktest::savedBoard(run.db), run.boardBefore) << "the run saved a board of its own";
+    EXPECT_EQ(soaktest::savedBoard(run.db), soaktest::lastBoardSavedInFull(test::readFile(run.log)));
+}
 
 TEST(RandomPlay, ThousandsOfMovesLeaveAWholeSaveThatTheNextStartResumes) {
     const int moves = int(soaktest::envNumber("TORVANE_SOAK_MOVES", 2000));

@@ -21,6 +21,7 @@
 
 using namespace eng;
 using startuptest::endsWith;
+using startuptest::setImmutable;
 using startuptest::resetRecord;
 using startuptest::StartupTest;
 
@@ -318,33 +319,54 @@ TEST_F(AppDelegateTest, WithoutACopyTheRunHoldsTheShippedRowsInMemory) {
 // A save file that can be read but not written is played as it is, and the
 // log says once, as for a session in memory, that the session is not saved.
 TEST_F(AppDelegateTest, ASaveThatCannotBeWrittenIsPlayedAndSaidToBeUnsaved) {
-    const bool root = ::geteuid() == 0;  // root writes whatever the modes say
+    // Root writes whatever the modes say: for root the file or directory is
+    // made immutable instead.
+    const bool root = ::geteuid() == 0;
+    // Makes `path` read-only with `modes` (or as root immutable); why it
+    // cannot, or empty.
+    auto readOnly = [root](const std::string& path, fs::perms modes) {
+        if (root) return setImmutable(path, true);
+        fs::permissions(path, modes);
+        return std::string();
+    };
+    auto writableAgain = [root](const std::string& path, fs::perms modes) {
+        if (root)
+            setImmutable(path, false);
+        else
+            fs::permissions(path, modes);
+    };
     const struct {
         const char* name;
-        bool modes;  // made by file modes, which bind users other than root
-        std::function<void()> protect, undo;
+        std::function<std::string()> protect;  // why it cannot be made, or empty
+        std::function<void()> undo;
     } cases[] = {
-        {"a format SQLite may only read (write version 3)", false,
+        {"a format SQLite may only read (write version 3)",
          [this] {
              std::fstream file(dbPath(), std::ios::in | std::ios::out | std::ios::binary);
              file.seekp(18);
              file.put('\3');
+             return std::string();
          },
          [] {}},
-        {"a write-protected file", true, [this] { fs::permissions(dbPath(), fs::perms::owner_read); },
-         [this] { fs::permissions(dbPath(), fs::perms::owner_read | fs::perms::owner_write); }},
-        {"a directory that cannot be written", true,
-         [this] { fs::permissions(writable, fs::perms::owner_read | fs::perms::owner_exec); },
-         [this] { fs::permissions(writable, fs::perms::owner_all); }},
+        {"a write-protected file", [&] { return readOnly(dbPath(), fs::perms::owner_read); },
+         [&] { writableAgain(dbPath(), fs::perms::owner_read | fs::perms::owner_write); }},
+        {"a directory that cannot be written",
+         [&] { return readOnly(writable, fs::perms::owner_read | fs::perms::owner_exec); },
+         [&] { writableAgain(writable, fs::perms::owner_all); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.modes && root) continue;
         fs::remove_all(writable);
         fs::create_directories(writable);
         fs::copy_file(startuptest::shippedDatabase(), dbPath());
         gametest::Sql(dbPath()).exec("update user_info set higher_score = 4321");
-        c.protect();
+        const std::string cannot = c.protect();
+        if (!cannot.empty()) GTEST_SKIP() << c.name << " cannot be made here (" << cannot << ")";
+        // Undone however the case ends: an immutable file would outlive the test.
+        struct Undo {
+            const std::function<void()>& undo;
+            ~Undo() { undo(); }
+        } undo{c.undo};
         const std::string before = readAll(dbPath());
         Director::getInstance()->reset();
         resetRecord();
@@ -361,7 +383,6 @@ TEST_F(AppDelegateTest, ASaveThatCannotBeWrittenIsPlayedAndSaidToBeUnsaved) {
         app.applicationDidEnterBackground();
         EXPECT_EQ(readAll(dbPath()), before);
         SqliteHelper::shareDB()->createMemoryDb();
-        c.undo();
     }
 }
 

@@ -223,6 +223,40 @@ TEST(StartupProgram, ABlockedProgramEndsAfterTheGraceOrAtASecondSignal) {
     }
 }
 
+// Once the main thread has taken a stop signal the grace period is over:
+// an exit save slowed past it (another program holds the file for a write
+// and each statement waits its busy timeout) still finishes, and the
+// program exits 0.
+TEST(StartupProgram, AnExitSaveSlowedPastTheGraceStillFinishes) {
+    test::TempDir tmp;
+    const std::string out = tmp.path() + "out.txt";
+    const std::string data = tmp.path() + "data";
+    const std::string db = data + "/KELVData.db";
+    pid_t pid = test::startProgram({"--headless", "--data-dir", data}, out);
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(test::waitForOutput(out, "HomeScene::init", 20) >= 0) << test::readFile(out);
+    gametest::Sql holder(db);
+    // Changed behind the game's back: the save writes its board over it.
+    holder.exec("update cards_matrix set card_number = 99");
+    holder.exec("begin immediate");
+    const auto signalled = std::chrono::steady_clock::now();
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    ASSERT_TRUE(test::waitForOutput(out, "signal 15, stopping", 5) >= 0) << test::readFile(out);
+    // The save's first statements wait and fail meanwhile; the file is let
+    // go of while one still waits, before the board is saved.
+    std::this_thread::sleep_until(signalled + std::chrono::milliseconds(StopSignals::kGraceSeconds * 1000 + 2000));
+    holder.exec("rollback");
+    double waited = 0;
+    const int status = waitAtMost(pid, 20, waited);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
+    const std::string output = test::readFile(out);
+    EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << output;
+    EXPECT_GT(took, StopSignals::kGraceSeconds + 1) << output;
+    EXPECT_EQ(output.find("stopped at once"), std::string::npos) << output;
+    EXPECT_NE(output.find("stopped after"), std::string::npos) << output;
+    EXPECT_EQ(gametest::queryOne(db, "select count(*) from cards_matrix where card_number = 99"), "0") << output;
+}
+
 namespace eng {
 struct MainThreadQueueLock {
     static std::mutex& of(MainThreadQueue& queue) { return queue._mutex; }

@@ -4,8 +4,14 @@
 // a loopback port where nothing listens (the home screen logs in).
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -99,6 +105,25 @@ protected:
     std::unique_ptr<gametest::ShippedData> data;
     std::string dir;  // ends with "/"
 };
+
+// Sets or clears the immutable attribute of a file or directory: nobody,
+// root included, may then write it or create files in it. Empty, or why it
+// cannot be done (no such privilege, a file system without the attribute).
+inline std::string setImmutable(const std::string& path, bool on) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return path + ": " + std::strerror(errno);
+    int flags = 0;
+    std::string why;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) {
+        why = std::string("reading the file attributes: ") + std::strerror(errno);
+    } else {
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        if (::ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0)
+            why = std::string("setting the immutable attribute: ") + std::strerror(errno);
+    }
+    ::close(fd);
+    return why;
+}
 
 // Whether `path` ends with `suffix` (the backend sees full paths).
 inline bool endsWith(const std::string& path, const std::string& suffix) {

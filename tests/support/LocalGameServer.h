@@ -9,7 +9,8 @@
 // server sends it), Exact (the object alone), Silent (reads the request,
 // never answers), Trickle (the headers, then the body one byte per
 // interval), Http500. A body set with setBody replaces the reply of both
-// exchanges with exactly those bytes (hostile replies). For a refused
+// exchanges with exactly those bytes (hostile replies), with the status
+// given. For a refused
 // connection use refusedAddress().
 #pragma once
 
@@ -68,8 +69,14 @@ public:
     // The ranking reply object; empty (the default) builds one from the
     // request: rank 4 for the player and four entries, the fourth the player.
     void setRankingObject(const std::string& json) { locked([&] { _rankingObject = json; }); }
-    // Exactly these bytes as the body of every reply (status 200).
-    void setBody(const std::string& bytes) { locked([&] { _body = bytes; _fixedBody = true; }); }
+    // Exactly these bytes as the body of every reply, with HTTP `status`.
+    void setBody(const std::string& bytes, int status = 200) {
+        locked([&] {
+            _body = bytes;
+            _fixedBody = true;
+            _fixedStatus = status;
+        });
+    }
     void setTrickleInterval(std::chrono::milliseconds interval) { locked([&] { _trickle = interval; }); }
 
     std::vector<Exchange> exchanges() const {
@@ -193,12 +200,14 @@ private:
         std::string body;
         std::chrono::milliseconds trickle;
         bool fixed;
+        int fixedStatus;
         {
             std::lock_guard<std::mutex> lock(_mutex);
             _exchanges.push_back(e);
             mode = _mode;
             trickle = _trickle;
             fixed = _fixedBody;
+            fixedStatus = _fixedStatus;
             if (fixed) {
                 body = _body;
             } else if (e.isLogin()) {
@@ -214,7 +223,7 @@ private:
             return false;
         }
         if (fixed) {
-            LoopbackServer::sendAll(fd, head(200, body.size()) + body);
+            LoopbackServer::sendAll(fd, head(fixedStatus, body.size()) + body);
             return false;
         }
         switch (mode) {
@@ -253,6 +262,7 @@ private:
     std::string _rankingObject;
     std::string _body;
     bool _fixedBody = false;
+    int _fixedStatus = 200;
     std::chrono::milliseconds _trickle{2000};
     std::vector<Exchange> _exchanges;
     LoopbackServer _server;  // last: its thread stops before the rest goes

@@ -1,9 +1,10 @@
 // The program in a real window, as players use it: under a virtual X
 // server of its own (Xvfb), the game starts on a save of a player who has
 // logged in today and reaches the battle; a mouse click sent through the
-// window on the bottom bar's menu button changes what the window shows.
-// Pictures of the window come from xwd, the clicks from xdotool. Skipped
-// only when no X server can be started.
+// window on the bottom bar's menu button changes what the window shows, and
+// of the keyboard's keys only the phone's reach the battle. Pictures of the
+// window come from xwd, the clicks and keys from xdotool. Skipped only when
+// no X server can be started.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -217,77 +219,116 @@ bool waitFor(double seconds, const std::function<bool()>& done) {
     }
 }
 
-}  // namespace
+// The game in a window of its own X server, on a save of a player past the
+// tutorial who has logged in today (the home screen goes straight to the
+// battle), once the window shows the battle: `window` is its id and
+// `before` its picture then.
+class WindowProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        x = std::make_unique<VirtualDisplay>(tmp.path() + "xvfb.txt", std::chrono::seconds(30));
+        if (!x->started()) GTEST_SKIP() << "no X server could be started: " << x->error;
+        std::string printed;
+        ASSERT_TRUE(runClient(*x, {"xdotool", "version"}, clientOut, &printed))
+            << "xdotool (tools/deps.sh): " << printed;
 
-TEST(WindowProgram, AClickOnTheBattlesBottomBarChangesTheWindow) {
-    test::TempDir tmp;
-    VirtualDisplay x(tmp.path() + "xvfb.txt", std::chrono::seconds(30));
-    if (!x.started()) GTEST_SKIP() << "no X server could be started: " << x.error;
-    const std::string clientOut = tmp.path() + "client.txt";
-    std::string printed;
-    ASSERT_TRUE(runClient(x, {"xdotool", "version"}, clientOut, &printed)) << "xdotool (tools/deps.sh): " << printed;
+        const std::string data = gametest::shippedDataDir(tmp);
+        ASSERT_FALSE(data.empty());
+        gametest::skipTutorialAndDailyReward(data + "/KELVData.db");
 
-    // A player past the tutorial who has logged in today: the home screen
-    // goes straight to the battle.
-    const std::string data = gametest::shippedDataDir(tmp);
-    ASSERT_FALSE(data.empty());
-    gametest::skipTutorialAndDailyReward(data + "/KELVData.db");
+        // Under the sanitizers the leak check stays off for this run only: the
+        // X server's GL driver (Mesa) is unloaded before the program ends, and
+        // the few allocations it keeps cannot be told from ours any more.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        const std::string sanitizers = std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0";
+        game = test::startProgram({"--data-dir", data, "--server", "127.0.0.1:1", "--log", log}, out,
+                                  {x->environment(), "SDL_VIDEODRIVER=x11", sanitizers});
+        started = Clock::now();
 
-    // Under the sanitizers the leak check stays off for this run only: the
-    // X server's GL driver (Mesa) is unloaded before the program ends, and
-    // the few allocations it keeps cannot be told from ours any more.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    const std::string sanitizers = std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0";
-    const std::string log = tmp.path() + "log.txt", out = tmp.path() + "out.txt";
-    pid_t game = test::startProgram({"--data-dir", data, "--server", "127.0.0.1:1", "--log", log}, out,
-                                    {x.environment(), "SDL_VIDEODRIVER=x11", sanitizers});
-    struct Stop {
-        pid_t& pid;
-        ~Stop() { stop(pid); }
-    } stopAtEnd{game};
-    const auto started = Clock::now();
-    auto context = [&] {
+        // Pictures of the window until it shows the battle. The window is looked
+        // up each time: SDL may replace the first one it opens by another when
+        // the renderer asks for OpenGL.
+        ASSERT_TRUE(waitFor(120, [&] {
+            if (!running(game)) return true;
+            if (!runClient(*x, {"xdotool", "search", "--name", "^Torvane$"}, clientOut, &printed)) return false;
+            std::istringstream ids(printed);
+            while (ids >> window)
+                if (capture(before) && showsTheBattle(before)) return true;
+            return false;
+        })) << "the window never showed the battle; " << context();
+        ASSERT_TRUE(running(game)) << context();
+    }
+
+    void TearDown() override { stop(game); }
+
+    bool capture(Picture& p) {
+        return runClient(*x, {"xwd", "-silent", "-id", window, "-out", shot}, clientOut) && readXwd(shot, p);
+    }
+
+    std::string context() {
         const std::string text = test::readFile(log);
         const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
         return std::to_string(seconds) + " s after the start, the program " + (running(game) ? "running" : "ended") +
                "; its output:\n" + test::readFile(out) + "\nthe end of its log:\n" +
                text.substr(text.size() - std::min<std::size_t>(text.size(), 3000));
-    };
+    }
 
-    // Pictures of the window until it shows the battle. The window is looked
-    // up each time: SDL may replace the first one it opens by another when
-    // the renderer asks for OpenGL.
-    const std::string shot = tmp.path() + "window.xwd";
-    auto capture = [&](const std::string& window, Picture& p) {
-        return runClient(x, {"xwd", "-silent", "-id", window, "-out", shot}, clientOut) && readXwd(shot, p);
-    };
+    test::TempDir tmp;
+    std::unique_ptr<VirtualDisplay> x;
+    const std::string clientOut = tmp.path() + "client.txt", shot = tmp.path() + "window.xwd";
+    const std::string log = tmp.path() + "log.txt", out = tmp.path() + "out.txt";
+    pid_t game = -1;
+    Clock::time_point started;
     std::string window;
     Picture before;
-    ASSERT_TRUE(waitFor(120, [&] {
-        if (!running(game)) return true;
-        if (!runClient(x, {"xdotool", "search", "--name", "^Torvane$"}, clientOut, &printed)) return false;
-        std::istringstream ids(printed);
-        while (ids >> window)
-            if (capture(window, before) && showsTheBattle(before)) return true;
-        return false;
-    })) << "the window never showed the battle; " << context();
-    ASSERT_TRUE(running(game)) << context();
+};
 
+}  // namespace
+
+TEST_F(WindowProgram, AClickOnTheBattlesBottomBarChangesTheWindow) {
     // The bottom bar's menu button, design (988, 38): the main menu replaces
     // the battle. The battle's own motion (the boss, the hint's pulse)
     // changes a tenth of the window at most.
-    ASSERT_TRUE(runClient(x,
+    std::string printed;
+    ASSERT_TRUE(runClient(*x,
                           {"xdotool", "mousemove", "--sync", "--window", window, std::to_string(988 / 2),
                            std::to_string(kHeight - 38 / 2), "click", "1"},
                           clientOut, &printed))
         << printed;
     Picture after;
     double share = 0;
-    const bool responded =
-        waitFor(30, [&] { return capture(window, after) && (share = changed(before, after)) > 0.5; });
+    const bool responded = waitFor(30, [&] { return capture(after) && (share = changed(before, after)) > 0.5; });
     EXPECT_TRUE(responded) << "after the click " << share * 100 << "% of the window changed; " << context();
     EXPECT_FALSE(showsTheBattle(after));
 
     EXPECT_EQ(test::stopProgram(game), 0) << context();
     game = -1;
+}
+
+// A phone has a back key and a menu key, and the battle leaves on either:
+// the keyboard's other keys leave it running; Escape, the back key, saves
+// and ends the program.
+TEST_F(WindowProgram, KeysOtherThanBackAndMenuLeaveTheBattleRunning) {
+    std::string printed;
+    ASSERT_TRUE(runClient(*x, {"xdotool", "windowfocus", "--sync", window}, clientOut, &printed)) << printed;
+    ASSERT_TRUE(runClient(*x, {"xdotool", "key", "--delay", "50", "a", "Shift_L", "F5", "Return", "space", "Up"},
+                          clientOut, &printed))
+        << printed;
+    // Well past the frames that take those keys in, even under the sanitizers.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    ASSERT_TRUE(running(game)) << context();
+    EXPECT_EQ(test::readFile(log).find("call int exit() succeed"), std::string::npos) << context();
+    Picture after;
+    ASSERT_TRUE(capture(after));
+    EXPECT_TRUE(showsTheBattle(after)) << context();
+
+    ASSERT_TRUE(runClient(*x, {"xdotool", "key", "Escape"}, clientOut, &printed)) << printed;
+    int status = -1;
+    const bool ended = waitFor(30, [&] { return waitpid(game, &status, WNOHANG) == game; });
+    ASSERT_TRUE(ended) << "Escape did not end the program; " << context();
+    game = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "; " << context();
+    const std::string text = test::readFile(log);
+    EXPECT_EQ(test::occurrences(text, "call int exit() succeed"), 1u) << context();
+    EXPECT_NE(text.find("host: asked to exit"), std::string::npos) << context();
 }

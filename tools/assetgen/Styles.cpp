@@ -121,11 +121,19 @@ void drawSymbol(Canvas& c, Fonts& fonts, const std::string& sym, float cx, float
         c.fillPolygon({{cx - h * 0.45f, cy - h * 0.6f}, {cx + h * 0.6f, cy}, {cx - h * 0.45f, cy + h * 0.6f}},
                       kWhite);
     } else if (name == "flag") {
-        RGBA f = col.a ? col : RGBA{231, 76, 60, 255};
-        line(c, {cx - h * 0.55f, cy - h * 0.9f}, {cx - h * 0.55f, cy + h * 0.95f}, s * 0.08f,
-             {90, 60, 40, 255});
-        c.fillPolygon({{cx - h * 0.5f, cy - h * 0.9f}, {cx + h * 0.8f, cy - h * 0.5f}, {cx - h * 0.5f, cy - h * 0.1f}},
-                      f);
+        // Light on a dark edge, pole and pennant alike: the flag stands out
+        // on the red level point it is planted on and on the dark row round it.
+        RGBA f = col.a ? col : RGBA{255, 236, 140, 255}, edge = darken(f, 0.8f);
+        const float t = std::max(1.5f, s * 0.04f);
+        const Vec foot{cx - h * 0.55f, cy + h * 0.95f}, top{cx - h * 0.55f, cy - h * 0.9f};
+        line(c, top, foot, s * 0.08f + 2 * t, edge);
+        line(c, top, foot, s * 0.08f, {236, 240, 241, 255});
+        std::vector<Vec> pennant = {{cx - h * 0.5f, cy - h * 0.9f}, {cx + h * 0.8f, cy - h * 0.5f},
+                                    {cx - h * 0.5f, cy - h * 0.1f}};
+        const Vec mid{cx - h * 0.07f, cy - h * 0.5f};
+        c.fillPolygon(pennant, edge);
+        for (Vec& v : pennant) v = {mid.x + (v.x - mid.x) * 0.78f, mid.y + (v.y - mid.y) * 0.78f};
+        c.fillPolygon(pennant, f);
     } else if (name == "speaker" || name == "speakeroff") {
         c.fillRoundRect(cx - h * 0.7f, cy - h * 0.25f, h * 0.35f, h * 0.5f, 2, kWhite);
         c.fillPolygon({{cx - h * 0.4f, cy - h * 0.25f}, {cx, cy - h * 0.6f}, {cx, cy + h * 0.6f}, {cx - h * 0.4f, cy + h * 0.25f}},
@@ -311,7 +319,9 @@ void drawTile(Canvas& c, Fonts& fonts, const Caption& cap) {
     }
 }
 
-void drawFigure(Canvas& c, Fonts& fonts, const Caption& cap) {
+// A character: cloak, body and head, no caption (the screens show figures
+// small, or under their own slots and buttons, where no caption could be read).
+void drawFigure(Canvas& c, Fonts&, const Caption& cap) {
     float w = c.width(), h = c.height();
     RGBA body = withAlpha(cap.colour, 255);
     RGBA skin{245, 203, 167, 255};
@@ -328,10 +338,6 @@ void drawFigure(Canvas& c, Fonts& fonts, const Caption& cap) {
     c.fillCircle(hx + headR * 0.38f, hy - headR * 0.05f, std::max(1.5f, headR * 0.12f), kInk);
     c.fillRoundRect(hx - headR * 0.9f, hy - headR * 1.1f, headR * 1.8f, headR * 0.55f, headR * 0.25f,
                     darken(body, 0.25f));
-    if (!cap.text.empty()) {
-        c.fillRoundRect(w * 0.06f, h * 0.84f, w * 0.88f, h * 0.14f, h * 0.04f, withAlpha({0, 0, 0, 255}, 150));
-        c.text(fonts, cap.text, w / 2, h * 0.91f, int(w * 0.84f), int(h * 0.12f), kWhite, kInk, 1);
-    }
 }
 
 // A face, hit: a head alone in the upper middle of the picture, where a
