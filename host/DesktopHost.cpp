@@ -1,8 +1,12 @@
 #include "DesktopHost.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "StopSignals.h"
@@ -14,6 +18,7 @@
 #include "input/EventDispatcher.h"
 #include "platform/Application.h"
 #include "platform/TouchScript.h"
+#include "scene/Scene.h"
 
 namespace {
 
@@ -41,6 +46,20 @@ void clearWindow(SDL_Window* window) {
     if (!surface) return;
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     SDL_UpdateWindowSurface(window);
+}
+
+// The class of the running scene's first child ("-" for none), for the
+// frame times.
+std::string runningScreen() {
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    if (!scene || scene->getChildrenCount() == 0) return "-";
+    eng::Node* first = scene->getChildren().at(0);
+    const char* mangled = typeid(*first).name();
+    int status = 0;
+    char* name = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string out = status == 0 && name ? name : mangled;
+    std::free(name);
+    return out;
 }
 
 }  // namespace
@@ -216,6 +235,10 @@ int DesktopHost::run(eng::Application& app, eng::TouchScript* script) {
         director->mainLoop(static_cast<float>(dt));
         if (_window && !_rendererShowsFrames) clearWindow(_window);
         ++_frame;
+        if (_frameTimes) {
+            const double ms = double(SDL_GetPerformanceCounter() - start) * 1000 / ticksPerSecond;
+            std::fprintf(_frameTimes, "%lld %.2f %s\n", _frame, ms, runningScreen().c_str());
+        }
 
         if (!headless) {
             double spent = (SDL_GetPerformanceCounter() - start) / ticksPerSecond;

@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -38,6 +39,10 @@ public:
     // handler. Returns the exit status: 0, or 1 when the start-up failed or
     // a --screenshot was not written (each reported after the save).
     int run(eng::Application& app, eng::TouchScript* script);
+    // Where run() writes a line per frame: the frame number (from 1), the
+    // milliseconds the frame took (input, game, scene change and drawing)
+    // and the class of the running scene's first layer. Null: nowhere.
+    void setFrameTimes(FILE* file) { _frameTimes = file; }
 
 private:
     void pumpEvents();
@@ -59,4 +64,5 @@ private:
     bool _inBackground = false;
     bool _mouseDown = false;
     long long _frame = 0;
+    FILE* _frameTimes = nullptr;
 };

@@ -120,8 +120,23 @@ int main(int argc, char** argv) {
         });
     }
 
+    FILE* frameTimes = nullptr;
+    if (!config.frameTimesFile.empty()) {
+        frameTimes = std::fopen(config.frameTimesFile.c_str(), "w");
+        if (!frameTimes) {
+            std::fprintf(stderr, "torvane: cannot write the frame times file %s\n", config.frameTimesFile.c_str());
+            closeLog();
+            return 2;
+        }
+    }
+    auto closeFrameTimes = [&frameTimes] {
+        if (frameTimes) std::fclose(frameTimes);
+        frameTimes = nullptr;
+    };
+
     if (!eng::loadServerPassword(config, error)) {
         std::fprintf(stderr, "torvane: %s\n", error.c_str());
+        closeFrameTimes();
         closeLog();
         return 2;
     }
@@ -140,6 +155,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "torvane: %s:%d: %s\n", config.touchScript.c_str(), line, error.c_str());
             else
                 std::fprintf(stderr, "torvane: %s\n", error.c_str());
+            closeFrameTimes();
             closeLog();
             return 2;
         }
@@ -147,6 +163,7 @@ int main(int argc, char** argv) {
     int status;
     {
         DesktopHost host(config);
+        host.setFrameTimes(frameTimes);
         host.open();
         if (!host.noDisplay().empty()) {
             // Without a display and a frame limit the run would go on unseen
@@ -154,6 +171,7 @@ int main(int argc, char** argv) {
             if (config.frames < 0) {
                 std::fprintf(stderr, "torvane: no display to open a window on (%s); without one, run: %s\n",
                              host.noDisplay().c_str(), headlessCommand(argc, argv).c_str());
+                closeFrameTimes();
                 closeLog();
                 return 2;
             }
@@ -179,6 +197,7 @@ int main(int argc, char** argv) {
         eng::UserDefault::destroyInstance();
     }
 
+    closeFrameTimes();
     closeLog();
     return status;
 }

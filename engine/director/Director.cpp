@@ -18,10 +18,11 @@
 namespace eng {
 
 namespace {
-// Free heap memory kept at a scene change, and the seconds between two
-// returns of it.
+// Free heap memory kept after a scene change, the seconds between two
+// returns of it, and the frames it waits after the change.
 constexpr std::size_t kHeapSlack = std::size_t(4) << 20;
 constexpr double kHeapTrimEvery = 10;
+constexpr unsigned long long kHeapTrimDelay = 30;
 }  // namespace
 
 Director* Director::getInstance() {
@@ -56,6 +57,7 @@ void Director::reset() {
     _totalTime = 0;
     _deltaTime = 0;
     _lastHeapTrim = 0;
+    _heapTrimFrame = 0;
     // Releasing pooled objects can autorelease others (listeners of
     // destroyed nodes); drain until it stays empty.
     for (int i = 0; i < 16 && AutoreleasePool::getInstance()->size() > 0; ++i) AutoreleasePool::getInstance()->clear();
@@ -110,14 +112,17 @@ void Director::switchScene() {
     next->onEnterTransitionDidFinish();
     // The pictures only the old scene used go now, not at the next purge.
     _textureCache->sceneReplaced();
-    returnFreeHeap();
+    _heapTrimFrame = _totalFrames + kHeapTrimDelay;
 }
 
 // The old scenes' small pictures and texts leave free memory between the
-// heap's blocks still in use, which the heap keeps. At a scene change, at
-// most once in kHeapTrimEvery seconds (giving memory back costs page faults
-// when it is used again), it goes back to the system when there is much.
+// heap's blocks still in use, which the heap keeps. kHeapTrimDelay frames
+// after a scene change (not in the frame that changed, which has the new
+// screen to build and draw), at most once in kHeapTrimEvery seconds
+// (giving memory back costs page faults when it is used again), it goes
+// back to the system when there is much.
 void Director::returnFreeHeap() {
+    _heapTrimFrame = 0;
 #if defined(__GLIBC__)
     if (_totalTime - _lastHeapTrim < kHeapTrimEvery) return;
     _lastHeapTrim = _totalTime;
@@ -149,7 +154,8 @@ void Director::purgeCachedData() {
 //   4. work posted to the MainThreadQueue;
 //   5. the scene switch requested by replaceScene, if any;
 //   6. drawing (drawScene), when a renderer is set;
-//   7. the autorelease pool drain.
+//   7. the autorelease pool drain;
+//   8. the return of free heap memory, some frames after a scene change.
 // A stopped loop (stopAnimation) runs only 1, 4 and 7, and so does every
 // frame from the input that follows end(): nothing of the game steps after
 // it asked to be ended.
@@ -178,12 +184,25 @@ void Director::mainLoop(float dt) {
     if (_nextScene) switchScene();
     drawScene();
     AutoreleasePool::getInstance()->clear();
+    if (_heapTrimFrame != 0 && _totalFrames >= _heapTrimFrame) returnFreeHeap();
 }
 
 void Director::drawScene() {
     if (!_renderer) return;
     _renderer->beginFrame();
-    if (_runningScene) _runningScene->visit(_renderer, AffineTransform::identity(), Color4B(255, 255, 255, 255));
+    if (_runningScene) {
+        auto visit = [this](Renderer* renderer) {
+            _runningScene->visit(renderer, AffineTransform::identity(), Color4B(255, 255, 255, 255));
+        };
+        // A new screen's pictures are decoded together before it is drawn,
+        // not one by one as the drawing meets them.
+        if (_textureCache->takeUndecodedAsk()) {
+            std::vector<Texture2D*> pictures;
+            _renderer->listUndecoded(visit, pictures);
+            _textureCache->decodeTogether(pictures);
+        }
+        visit(_renderer);
+    }
     _renderer->endFrame();
 }
 

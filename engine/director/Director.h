@@ -128,6 +128,7 @@ private:
     double _totalTime = 0;
     float _deltaTime = 0;
     double _lastHeapTrim = 0;  // _totalTime of the last return of free heap memory
+    unsigned long long _heapTrimFrame = 0;  // the frame that returns it next; 0: none due
 };
 
 }  // namespace eng

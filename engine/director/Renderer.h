@@ -4,6 +4,9 @@
 // A director without a renderer draws nothing (headless tests).
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include "base/Geometry.h"
 
 namespace eng {
@@ -35,6 +38,13 @@ public:
     // (design) space. Pushes nest: the effective clip is the intersection.
     virtual void pushClipRect(const Rect& worldRect) = 0;
     virtual void popClipRect() = 0;
+
+    // Runs `draw` (a visit of the scene, within beginFrame and endFrame)
+    // without drawing anything, and adds to `out` every picture texture
+    // without pixels that the drawing would decode: the ones it would draw
+    // where the target shows them. Lets the pictures of a frame be decoded
+    // together before it is drawn. A renderer that cannot tell adds none.
+    virtual void listUndecoded(const std::function<void(Renderer*)>& draw, std::vector<Texture2D*>& out);
 };
 
 }  // namespace eng

@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
+#include <unordered_map>
 #include <utility>
 
 #include "base/Log.h"
+#include "base/Ref.h"
 #include "base/Text.h"
 #include "director/Renderer.h"
 #include "draw/BitmapFont.h"
@@ -155,7 +158,92 @@ std::vector<float> lineWidths(const std::vector<std::string>& lines,
     return widths;
 }
 
+// The TrueType pictures by what they are made of (Label::pictureKey),
+// shared by the labels that show them; the ones no label holds are kept up
+// to Label::kKeptPictureBytes. Lives until the process ends.
+class TextPictures {
+public:
+    static TextPictures& shared() {
+        static auto* pictures = new TextPictures();
+        return *pictures;
+    }
+    // The picture made for `key`, or null.
+    Texture2D* find(const std::string& key) {
+        auto it = _entries.find(key);
+        if (it == _entries.end()) return nullptr;
+        it->second.lastUse = ++_uses;
+        return it->second.texture;
+    }
+    void add(const std::string& key, Texture2D* texture) {
+        texture->retain();
+        Entry& e = _entries[key];
+        safeRelease(e.texture);
+        e = Entry{texture, ++_uses};
+        keepWithinBudget();
+    }
+    std::size_t unheldBytes() const {
+        std::size_t bytes = 0;
+        for (const auto& kv : _entries)
+            if (unheld(kv.second)) bytes += kv.second.texture->getPixelBytes();
+        return bytes;
+    }
+    void dropUnheld() {
+        for (auto it = _entries.begin(); it != _entries.end();) {
+            if (unheld(it->second)) {
+                it->second.texture->release();
+                it = _entries.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+private:
+    struct Entry {
+        Texture2D* texture = nullptr;
+        unsigned long long lastUse = 0;
+    };
+    static bool unheld(const Entry& e) { return e.texture->getReferenceCount() == 1; }
+    void keepWithinBudget() {
+        std::vector<std::unordered_map<std::string, Entry>::iterator> kept;
+        std::size_t bytes = 0;
+        for (auto it = _entries.begin(); it != _entries.end(); ++it)
+            if (unheld(it->second)) {
+                kept.push_back(it);
+                bytes += it->second.texture->getPixelBytes();
+            }
+        if (bytes <= Label::kKeptPictureBytes) return;
+        std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a->second.lastUse < b->second.lastUse; });
+        for (auto it : kept) {
+            if (bytes <= Label::kKeptPictureBytes) break;
+            bytes -= it->second.texture->getPixelBytes();
+            it->second.texture->release();
+            _entries.erase(it);
+        }
+    }
+
+    std::unordered_map<std::string, Entry> _entries;
+    unsigned long long _uses = 0;
+};
+
 }  // namespace
+
+std::size_t Label::keptPictureBytes() { return TextPictures::shared().unheldBytes(); }
+
+void Label::dropKeptPictures() { TextPictures::shared().dropUnheld(); }
+
+std::string Label::pictureKey(int pointSize) const {
+    char numbers[160];
+    std::snprintf(numbers, sizeof numbers, "%d %d %u %u %u %u %u %u %u %u %g %g %d %d|", pointSize, _outlineWidth,
+                  _textColor.r, _textColor.g, _textColor.b, _textColor.a, _outlineColor.r, _outlineColor.g,
+                  _outlineColor.b, _outlineColor.a, double(_dimensions.width), double(_dimensions.height),
+                  int(_hAlignment), int(_vAlignment));
+    std::string key = numbers;
+    key += _fontPath;
+    key += '\0';
+    key += _text;
+    return key;
+}
 
 // ---- creation ---------------------------------------------------------------------
 
@@ -349,6 +437,12 @@ void Label::layoutTrueType() {
     const float boxW = _contentSize.width, boxH = _contentSize.height;
     const int pw = int(std::ceil(boxW)), ph = int(std::ceil(boxH));
     if (pw <= 0 || ph <= 0) return;
+    const std::string key = pictureKey(pt);
+    if (Texture2D* made = TextPictures::shared().find(key)) {
+        _texture = made;
+        _texture->retain();
+        return;
+    }
     SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_RGBA32);
     if (!canvas) return;
     SDL_FillRect(canvas, nullptr, 0);
@@ -379,7 +473,9 @@ void Label::layoutTrueType() {
     }
     SDL_UnlockSurface(canvas);
     _texture = Texture2D::createWithSurface(canvas, "label:" + _text.substr(0, 32));
-    if (_texture) _texture->retain();
+    if (!_texture) return;
+    _texture->retain();
+    TextPictures::shared().add(key, _texture);
 }
 
 void Label::layoutBitmap() {

@@ -7,8 +7,16 @@
 // Colours: the text colour is the colour the glyphs are drawn in (white by
 // default); the node colour (setColor) and opacity multiply it, as for
 // sprites. The anchor point is the centre by default.
+//
+// Pictures: a TrueType text is drawn into a picture once. Labels of the same
+// text, face, size, colours, outline, box and alignment share it (and the
+// renderer's copy of it), and a picture no label holds any more is kept for
+// the next label that asks for it, up to kKeptPictureBytes of such pictures,
+// the least recently asked for going first: a screen built again (the battle
+// coming back from another screen) finds its texts drawn.
 #pragma once
 
+#include <cstddef>
 #include <limits>
 #include <string>
 #include <vector>
@@ -32,6 +40,12 @@ public:
     // at a character boundary (the lines that fit, each as much as fits),
     // with one log line, and the content size is the picture's.
     static constexpr int kMaxPictureSide = 4096;
+    // Bytes of TrueType pictures kept while no label holds them.
+    static constexpr std::size_t kKeptPictureBytes = std::size_t(2) << 20;
+    // Bytes of the pictures kept now that no label holds.
+    static std::size_t keptPictureBytes();
+    // Lets go of every picture no label holds.
+    static void dropKeptPictures();
 
     // An empty label in the default system font, size 12.
     static Label* create();
@@ -116,6 +130,8 @@ private:
     void setLayoutSize(float w, float h, float maxSide = std::numeric_limits<float>::max());
     void layoutTrueType();
     void layoutBitmap();
+    // What the picture of the TrueType text depends on, at `pointSize`.
+    std::string pictureKey(int pointSize) const;
     std::vector<std::string> wrapLines(const std::vector<std::string>& paragraphs, float maxWidth) const;
 
     Kind _kind = Kind::TTF;

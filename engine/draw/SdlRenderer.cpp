@@ -45,8 +45,10 @@ struct TextureSlot {
 
 void deleteSlot(void* p) {
     auto* slot = static_cast<TextureSlot*>(p);
-    for (auto& e : slot->entries)
-        if (liveRenderers().count(e.serial)) SDL_DestroyTexture(e.texture);
+    for (auto& e : slot->entries) {
+        auto live = liveRenderers().find(e.serial);
+        if (live != liveRenderers().end()) live->second->letGoOfTexture(e.texture);
+    }
     delete slot;
 }
 
@@ -472,11 +474,57 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window) {
     SDL_GetRendererOutputSize(r->_renderer, &r->_width, &r->_height);
     r->_designHeight = float(r->_height);
     r->_presents = true;
+    r->warmUp();
     return r;
+}
+
+// Draws, once and unseen, a small picture in every way the drawing uses
+// (blended and copied, tinted and faded, scaled, turned and flipped, as
+// triangles, and plain fills), then clears: a driver that prepares its
+// code for each such way when it first meets it does so now, not in the
+// first frame of the first screen that draws that way.
+void SdlRenderer::warmUp() {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return;
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 200, 100, 50, 128));
+    SDL_Texture* t = SDL_CreateTextureFromSurface(_renderer, s);
+    SDL_FreeSurface(s);
+    if (!t) return;
+    if (!_software) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    const SDL_FRect dst[] = {{0, 0, 16, 16}, {0, 0, 40, 24}};
+    for (SDL_BlendMode blend : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_NONE})
+        for (Uint8 tint : {Uint8(255), Uint8(120)})
+            for (Uint8 alpha : {Uint8(255), Uint8(90)})
+                for (const SDL_FRect& d : dst) {
+                    SDL_SetTextureBlendMode(t, blend);
+                    SDL_SetTextureColorMod(t, 255, tint, tint);
+                    SDL_SetTextureAlphaMod(t, alpha);
+                    SDL_RenderCopyF(_renderer, t, nullptr, &d);
+                    SDL_RenderCopyExF(_renderer, t, nullptr, &d, 30, nullptr, SDL_FLIP_HORIZONTAL);
+                }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
+    const SDL_Vertex v[3] = {{{0, 0}, {255, 255, 255, 255}, {0, 0}},
+                             {{20, 0}, {255, 200, 100, 200}, {1, 0}},
+                             {{0, 20}, {255, 255, 255, 255}, {0, 1}}};
+    SDL_RenderGeometry(_renderer, t, v, 3, nullptr, 0);
+    SDL_RenderGeometry(_renderer, nullptr, v, 3, nullptr, 0);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(_renderer, 10, 20, 30, 100);
+    SDL_FRect fill{0, 0, 8, 8};
+    SDL_RenderFillRectF(_renderer, &fill);
+    SDL_RenderFlush(_renderer);
+    SDL_DestroyTexture(t);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(_renderer);
+    SDL_RenderFlush(_renderer);
 }
 
 SdlRenderer::~SdlRenderer() {
     liveRenderers().erase(_serial);
+    destroySpares();
     releaseScratch();
     if (_renderer) SDL_DestroyRenderer(_renderer);  // frees this renderer's textures
     if (_surface) SDL_FreeSurface(_surface);
@@ -561,6 +609,7 @@ void SdlRenderer::endFrame() {
         }
         if (pixels) SDL_FreeSurface(pixels);
     }
+    destroySpares();
     if (_presents) SDL_RenderPresent(_renderer);
 }
 
@@ -613,7 +662,9 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
         slot->entries.erase(it);
         break;
     }
-    SDL_Texture* t = SDL_CreateTextureFromSurface(_renderer, texture->getSurface());
+    SDL_Surface* pixels = texture->getSurface();
+    SDL_Texture* t = spareFor(pixels);
+    if (!t) t = SDL_CreateTextureFromSurface(_renderer, pixels);
     if (!t) {
         log("texture upload failed: %s: %s", texture->getName().c_str(), SDL_GetError());
         return nullptr;
@@ -652,6 +703,10 @@ void SdlRenderer::drawTexturedQuad(Texture2D* texture, const Rect& tr, const Rec
         std::max(std::max(p0.y, p1.y), std::max(p2.y, p3.y)) <= float(clip.y) ||
         std::min(std::min(p0.y, p1.y), std::min(p2.y, p3.y)) >= float(clip.y + clip.h))
         return;
+    if (_undecoded) {
+        if (!texture->hasPixels()) _undecoded->push_back(texture);
+        return;
+    }
     // Headless, quads are drawn straight onto the surface and need no SDL texture.
     SDL_Texture* tex = _surface ? nullptr : textureFor(texture);
     if (!tex && (!_surface || !texture->getSurface())) return;
@@ -735,7 +790,7 @@ void SdlRenderer::drawTexturedQuad(Texture2D* texture, const Rect& tr, const Rec
 }
 
 void SdlRenderer::drawSolidRect(const Rect& quad, const AffineTransform& world, const Color4B& color) {
-    if (color.a == 0 || _clipEmpty) return;
+    if (color.a == 0 || _clipEmpty || _undecoded) return;
     ensureCleared();
     ++_drawCalls;
     Vec2 p0 = toPixel(world.apply(Vec2(quad.getMinX(), quad.getMinY())));
@@ -765,6 +820,10 @@ void SdlRenderer::drawSolidRect(const Rect& quad, const AffineTransform& world, 
 void SdlRenderer::drawTriangles(Texture2D* texture, const DrawVertex* vertices, int vertexCount, const int* indices,
                                 int indexCount, const AffineTransform& world) {
     if (vertexCount <= 0 || indexCount < 3 || _clipEmpty) return;
+    if (_undecoded) {
+        if (texture && !_solidMode && !texture->hasPixels()) _undecoded->push_back(texture);
+        return;
+    }
     ensureCleared();
     // Headless, unturned quads are copied directly and need no SDL texture.
     if (texture && !_solidMode && axisAligned(world) && _surface &&
@@ -893,6 +952,60 @@ std::size_t SdlRenderer::getScratchBytes() const {
     return bytes;
 }
 
+// A large picture's texture let go of (its picture dropped at a scene
+// change, say) is kept until the end of the frame: a picture of the same
+// size drawn in that frame (the next screen's background) takes it over
+// instead of a new texture being made and the old one destroyed.
+void SdlRenderer::letGoOfTexture(SDL_Texture* texture) {
+    int w = 0, h = 0;
+    Uint32 format = 0;
+    int access = 0;
+    if (SDL_QueryTexture(texture, &format, &access, &w, &h) != 0 || access != SDL_TEXTUREACCESS_STATIC ||
+        std::size_t(w) * std::size_t(h) * 4 < kSpareTextureBytes || _spares.size() >= kSpareTextures) {
+        SDL_DestroyTexture(texture);
+        return;
+    }
+    _spares.push_back(texture);
+}
+
+SDL_Texture* SdlRenderer::spareFor(SDL_Surface* pixels) {
+    for (auto it = _spares.begin(); it != _spares.end(); ++it) {
+        int w = 0, h = 0;
+        Uint32 format = 0;
+        SDL_QueryTexture(*it, &format, nullptr, &w, &h);
+        if (w != pixels->w || h != pixels->h || format != pixels->format->format) continue;
+        SDL_Texture* t = *it;
+        _spares.erase(it);
+        if (SDL_UpdateTexture(t, nullptr, pixels->pixels, pixels->pitch) != 0) {
+            SDL_DestroyTexture(t);
+            return nullptr;
+        }
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
+        return t;
+    }
+    return nullptr;
+}
+
+void SdlRenderer::destroySpares() {
+    for (SDL_Texture* t : _spares) SDL_DestroyTexture(t);
+    _spares.clear();
+}
+
+void SdlRenderer::listUndecoded(const std::function<void(Renderer*)>& draw, std::vector<Texture2D*>& out) {
+    if (_undecoded || !draw) return;
+    const int drawCalls = _drawCalls;
+    const std::size_t clips = _clipStack.size();
+    _undecoded = &out;
+    draw(this);
+    _undecoded = nullptr;
+    _drawCalls = drawCalls;
+    if (_clipStack.size() != clips) {
+        _clipStack.resize(std::min(clips, _clipStack.size()));
+        applyClip();
+    }
+}
+
 void SdlRenderer::releaseScratch() {
     _scratch[0].reset();
     _scratch[1].reset();
@@ -903,6 +1016,13 @@ void SdlRenderer::releaseScratch() {
 void SdlRenderer::drawMasked(const std::function<void(Renderer*)>& stencil,
                              const std::function<void(Renderer*)>& content, bool inverted, float alphaThreshold) {
     if (_clipEmpty) return;
+    if (_undecoded) {
+        // The content as far as the clip shows it: a mask only narrows that.
+        StencilProbe probe(*this, alphaThreshold);
+        stencil(&probe);
+        if (probe.any || inverted) content(this);
+        return;
+    }
     ensureCleared();
     StencilProbe probe(*this, alphaThreshold);
     stencil(&probe);

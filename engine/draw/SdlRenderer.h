@@ -74,6 +74,7 @@ public:
                        int indexCount, const AffineTransform& worldTransform) override;
     void drawMasked(const std::function<void(Renderer*)>& stencil, const std::function<void(Renderer*)>& content,
                     bool inverted, float alphaThreshold) override;
+    void listUndecoded(const std::function<void(Renderer*)>& draw, std::vector<Texture2D*>& out) override;
 
     SDL_Renderer* getSdlRenderer() const { return _renderer; }
     // The headless target (null for a window).
@@ -91,6 +92,15 @@ public:
     // and again when the texture's pixels change). Null on failure.
     SDL_Texture* textureFor(Texture2D* texture);
 
+    // A texture of this renderer whose picture let go of it. One of at
+    // least kSpareTextureBytes is kept until the end of the frame (at most
+    // kSpareTextures of them) for a picture of its size and format to take
+    // over; the others are destroyed at once.
+    void letGoOfTexture(SDL_Texture* texture);
+    static constexpr std::size_t kSpareTextureBytes = std::size_t(1) << 20;
+    static constexpr std::size_t kSpareTextures = 4;
+    std::size_t spareTextureCount() const { return _spares.size(); }
+
     // The smallest alpha (0..255) of a texture's pixels, cached per texture
     // version; tells opaque stencils.
     static int minimumAlpha(Texture2D* texture);
@@ -98,6 +108,7 @@ public:
 private:
     SdlRenderer();  // registers the renderer as alive
     bool initSoftware(int width, int height);
+    void warmUp();
     void applyClip();
     // Pushes a clip in target pixels, cut to the current one.
     void pushPixelClip(const SDL_Rect& pixelRect);
@@ -106,6 +117,9 @@ private:
     // of this target's pixels.
     SdlRenderer* scratch(int which, const SDL_Rect& region);
     void releaseScratch();
+    // A spare texture of the size and format of `pixels`, holding them now; null when none.
+    SDL_Texture* spareFor(SDL_Surface* pixels);
+    void destroySpares();
     SDL_Rect currentClip() const;
     void ensureCleared();
     // Headless: flushes SDL's queue and says the surface may be drawn on directly.
@@ -131,6 +145,9 @@ private:
     bool _clearPending = false;
     bool _solidMode = false;  // stencil pass at threshold >= 1: shapes drawn as solid white
     int _drawCalls = 0;
+    // While listUndecoded runs: where the pictures it finds go (nothing is drawn).
+    std::vector<Texture2D*>* _undecoded = nullptr;
+    std::vector<SDL_Texture*> _spares;  // let go of in this frame, see letGoOfTexture
     struct Capture {
         std::string path;
         std::function<void(bool)> done;

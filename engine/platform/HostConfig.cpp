@@ -133,13 +133,17 @@ bool parseHostArguments(const std::vector<std::string>& args, HostConfig& out, s
         } else if (opt == "--log") {
             if (!value(out.logFile)) return false;
             if (out.logFile.empty()) return fail("--log needs a file");
+        } else if (opt == "--frame-times") {
+            if (!value(out.frameTimesFile)) return false;
+            if (out.frameTimesFile.empty()) return fail("--frame-times needs a file");
         } else {
             // Only the name: a value given as --name=value may be a secret.
             error = "unknown option \"" + opt.substr(0, opt.find('=')) + "\"";
             return false;
         }
     }
-    for (std::string* p : {&out.dataDir, &out.assetsDir, &out.touchScript, &out.serverPasswordFile, &out.logFile})
+    for (std::string* p : {&out.dataDir, &out.assetsDir, &out.touchScript, &out.serverPasswordFile, &out.logFile,
+                           &out.frameTimesFile})
         *p = absolutePath(*p);
     for (auto& shot : out.screenshots) shot.second = absolutePath(shot.second);
     return true;
@@ -201,6 +205,8 @@ std::string hostUsage() {
            "                           read the game server's access password from the first\n"
            "                           line of FILE (else from $TORVANE_SERVER_PASSWORD)\n"
            "  --log FILE               write the log to FILE instead of stderr\n"
+           "  --frame-times FILE       write each frame's time to FILE: the frame, its\n"
+           "                           milliseconds and the running screen, a line each\n"
            "  --demo                   show the engine's demonstration scene instead of the game\n"
            "  --help                   show this text\n";
 }

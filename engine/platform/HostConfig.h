@@ -4,7 +4,7 @@
 //   torvane [--data-dir DIR] [--assets DIR] [--headless] [--frames N]
 //           [--draw-every N] [--touch-script FILE] [--screenshot FRAME:FILE]
 //           [--server HOST[:PORT]] [--server-password-file FILE]
-//           [--log FILE] [--help]
+//           [--log FILE] [--frame-times FILE] [--help]
 //
 // The server password is never taken on the command line (other users can
 // read command lines): it comes from the first line of the file named by
@@ -35,6 +35,9 @@ struct HostConfig {
     std::string serverPasswordFile;  // "" = none; the password then comes from the environment
     std::string serverPassword;      // filled by loadServerPassword; "" = not configured
     std::string logFile;      // "" = stderr
+    // File of every frame's time (frame number, milliseconds, the running
+    // screen); "" = none.
+    std::string frameTimesFile;
     bool help = false;
     bool demo = false;        // run the engine's demonstration scene, not the game
 

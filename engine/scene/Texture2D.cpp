@@ -7,11 +7,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -278,19 +281,24 @@ Size Texture2D::getContentSize() const {
 SDL_Surface* Texture2D::getSurface() {
     if (!_surface && !_path.empty() && !_decodeFailed) {
         std::string why;
-        if (decodeFile(&why)) {
-            Director::getInstance()->getTextureCache()->pixelsDecoded(this);
-        } else {
-            // Shown as the stand-in's checker, at the picture's size.
-            log("bad picture: %s: %s", logQuote(_name).c_str(), why.c_str());
-            Director::getInstance()->getTextureCache()->decodingFailed(this);
-            if (SDL_Surface* checker = checkerSurface(std::max(1, _pixelsWide), std::max(1, _pixelsHigh))) {
-                setSurface(checker, nullptr, 0);
-                _fileFacts = FileFacts{};
-            }
-        }
+        const bool ok = decodeFile(&why);
+        decoded(ok, why);
     }
     return _surface;
+}
+
+void Texture2D::decoded(bool ok, const std::string& why) {
+    if (ok) {
+        Director::getInstance()->getTextureCache()->pixelsDecoded(this);
+        return;
+    }
+    // Shown as the stand-in's checker, at the picture's size.
+    log("bad picture: %s: %s", logQuote(_name).c_str(), why.c_str());
+    Director::getInstance()->getTextureCache()->decodingFailed(this);
+    if (SDL_Surface* checker = checkerSurface(std::max(1, _pixelsWide), std::max(1, _pixelsHigh))) {
+        setSurface(checker, nullptr, 0);
+        _fileFacts = FileFacts{};
+    }
 }
 
 std::size_t Texture2D::getPixelBytes() const {
@@ -404,6 +412,7 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
     auto it = _textures.find(fileName);
     if (it != _textures.end()) {
         it->second->_lastAsked = currentFrame();
+        if (!it->second->hasPixels()) _undecodedAsked = true;
         return it->second;
     }
 
@@ -416,6 +425,7 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
     for (auto& kv : _textures) {
         if (kv.second->_path == path) {
             kv.second->_lastAsked = currentFrame();
+            if (!kv.second->hasPixels()) _undecodedAsked = true;
             return kv.second;
         }
     }
@@ -452,6 +462,7 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
         return refuse(fileName, path, why);
     }
     t->_lastAsked = currentFrame();
+    if (!t->hasPixels()) _undecodedAsked = true;
     t->autorelease();
     t->retain();
     _textures[fileName] = t;
@@ -518,6 +529,43 @@ void TextureCache::pixelsDecoded(Texture2D* texture) {
     if (getTextureForKey(texture->_name) != texture) return;
     texture->_lastAsked = currentFrame();
     if (_dropsUnused) dropUnused(_budget, false);
+}
+
+bool TextureCache::takeUndecodedAsk() {
+    const bool asked = _undecodedAsked;
+    _undecodedAsked = false;
+    return asked;
+}
+
+void TextureCache::decodeTogether(const std::vector<Texture2D*>& textures) {
+    std::vector<Texture2D*> todo;
+    for (Texture2D* t : textures)
+        if (t && !t->_surface && !t->_path.empty() && !t->_decodeFailed &&
+            std::find(todo.begin(), todo.end(), t) == todo.end())
+            todo.push_back(t);
+    if (todo.size() < 2) return;
+    // The largest first, so that no thread is left with a large one at the end.
+    std::stable_sort(todo.begin(), todo.end(), [](const Texture2D* a, const Texture2D* b) {
+        return (long long)a->_pixelsWide * a->_pixelsHigh > (long long)b->_pixelsWide * b->_pixelsHigh;
+    });
+    const std::size_t n = todo.size();
+    std::vector<std::string> why(n);
+    std::unique_ptr<bool[]> ok(new bool[n]());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < n;) ok[i] = todo[i]->decodeFile(&why[i]);
+    };
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t helpers = std::min<std::size_t>({kDecodeHelpers, cores - 1, n - 1});
+    std::vector<std::thread> threads;
+    try {
+        while (threads.size() < helpers) threads.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Fewer helpers: this thread decodes the rest.
+    }
+    work();
+    for (std::thread& t : threads) t.join();
+    for (std::size_t i = 0; i < n; ++i) todo[i]->decoded(ok[i], why[i]);
 }
 
 void TextureCache::decodingFailed(Texture2D* texture) {

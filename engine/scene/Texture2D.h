@@ -116,8 +116,13 @@ private:
     void setSurface(SDL_Surface* surface, void* ownPixels, std::size_t ownBytes);
     void freeSurface();
     // Decodes the file at _path into the pixels; false, with the reason in
-    // `why`, on failure (a file or picture beyond the bounds above among them).
+    // `why`, on failure (a file or picture beyond the bounds above among
+    // them). Touches this texture only: other threads may decode other
+    // textures at the same time.
     bool decodeFile(std::string* why);
+    // After decodeFile, on the main thread: tells the cache of the new
+    // pixels, or logs the failure and shows the stand-in's checker.
+    void decoded(bool ok, const std::string& why);
 
     std::string _name;
     std::string _path;
@@ -202,6 +207,15 @@ public:
     void pixelsDecoded(Texture2D* texture);
     // ... and this when that decoding failed: the file is not read again.
     void decodingFailed(Texture2D* texture);
+    // Decodes the pictures among `textures` that have no pixels, on this
+    // thread and up to kDecodeHelpers others at once (a frame that shows a
+    // new screen has a few dozen to decode), with what decoding each one
+    // alone would do and log. Fewer than two are left to their drawing.
+    void decodeTogether(const std::vector<Texture2D*>& textures);
+    static constexpr unsigned kDecodeHelpers = 3;
+    // Whether a picture without pixels was asked for since the last call
+    // (then the next frame may have pictures to decode); clears the mark.
+    bool takeUndecodedAsk();
     // Back to the default budget with dropping on.
     void resetSettings();
 
@@ -227,6 +241,7 @@ private:
     // The files that failed, by path: their size and change time then.
     std::map<std::string, std::pair<long long, long long>> _failedFiles;
     Texture2D* _placeholder = nullptr;
+    bool _undecodedAsked = false;
     std::size_t _budget = kDefaultBudget;
     bool _dropsUnused = true;
 };

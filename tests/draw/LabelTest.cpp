@@ -195,6 +195,53 @@ TEST_F(LabelTest, PictureSidesStayWithinTheMaximum) {
     EXPECT_GT(inside, 5000);
 }
 
+// A text's picture is made once: labels that would draw the same picture
+// share it, also after every label showing it went (a screen built again),
+// while a label differing in anything the picture depends on gets its own.
+// Pictures no label holds go past their budget, least recently asked for first.
+TEST_F(LabelTest, LabelsOfTheSameTextShareOnePictureKeptWithinItsBudget) {
+    Label::dropKeptPictures();
+    auto make = [](const std::string& text, float size = 40) {
+        return Label::createWithSystemFont(text, "Arial", size);
+    };
+    Label* first = make("shared 123");
+    first->retain();
+    Texture2D* picture = first->getTexture();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(make("shared 123")->getTexture(), picture);
+    Label* red = make("shared 123");
+    red->setTextColor(Color4B(255, 0, 0, 255));
+    Label* outlined = make("shared 123");
+    outlined->enableOutline(Color4B(0, 0, 0, 255));
+    for (Label* other : {make("shared 124"), make("shared 123", 41), red, outlined,
+                         Label::createWithSystemFont("shared 123", "Arial", 40, Size(300, 0))})
+        EXPECT_NE(other->getTexture(), picture) << other->getString();
+    AutoreleasePool::getInstance()->clear();
+    const std::size_t othersKept = Label::keptPictureBytes();
+    EXPECT_GT(othersKept, std::size_t(0));
+    first->release();
+    EXPECT_EQ(Label::keptPictureBytes(), othersKept + picture->getPixelBytes()) << "kept while no label holds it";
+    EXPECT_EQ(make("shared 123")->getTexture(), picture);
+    AutoreleasePool::getInstance()->clear();
+
+    // Large texts: past the budget the oldest go when the next one is made
+    // (the last one let go of adds its own bytes until then).
+    std::size_t made = 0;
+    for (int i = 0; made <= 2 * Label::kKeptPictureBytes; ++i) {
+        const std::size_t bytes = make("wide text number " + std::to_string(i), 120)->getTexture()->getPixelBytes();
+        EXPECT_LE(Label::keptPictureBytes(), Label::kKeptPictureBytes) << i;
+        made += bytes;
+        AutoreleasePool::getInstance()->clear();
+        EXPECT_LE(Label::keptPictureBytes(), Label::kKeptPictureBytes + bytes) << i;
+    }
+    make("one more", 120);
+    EXPECT_LE(Label::keptPictureBytes(), Label::kKeptPictureBytes);
+    EXPECT_GT(Label::keptPictureBytes(), Label::kKeptPictureBytes / 2);
+    AutoreleasePool::getInstance()->clear();
+    Label::dropKeptPictures();
+    EXPECT_EQ(Label::keptPictureBytes(), std::size_t(0));
+}
+
 // An outlined line cut to the maximum keeps room for its outline: the last
 // glyph it keeps shows whole, outline included, as the last glyph of a
 // short outlined line does.

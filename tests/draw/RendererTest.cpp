@@ -2,6 +2,10 @@
 
 #include <climits>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "DrawFixture.h"
 #include "scene/Pixels.h"
@@ -358,4 +362,149 @@ TEST_F(RendererTest, APictureIsDecodedOnlyWhenItsQuadReachesTheTarget) {
     draw();
     EXPECT_TRUE(picture->hasPixels());
     EXPECT_TRUE(near(pixel(0, 960), Rgba{0, 200, 0, 255}));
+}
+
+namespace {
+
+// A w x h PNG of one colour in the test's directory.
+std::string solidPng(const std::string& name, int w, int h, Uint8 r, Uint8 g, Uint8 b) {
+    const std::string path = drawtest::tempDir() + "/" + name;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, r, g, b, 255));
+    IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    return path;
+}
+
+}  // namespace
+
+// The frame that shows new pictures lists them first, without drawing: the
+// ones its drawing would decode, not those beyond the target, clipped away
+// by a scrolling view or masked out by a clipping node without a stencil.
+TEST_F(RendererTest, TheUndecodedPicturesOfAFrameAreTheOnesItsDrawingWouldDecode) {
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    auto place = [&](Node* parent, const std::string& name, Vec2 at) {
+        auto* sprite = Sprite::createWithTexture(cache->addImage(solidPng(name, 100, 100, 0, 200, 0)));
+        sprite->setPosition(at);
+        parent->addChild(sprite);
+        return sprite->getTexture();
+    };
+    Texture2D* shown = place(scene, "shown.png", Vec2(300, 300));
+    Texture2D* beyond = place(scene, "beyond.png", Vec2(-200, 300));
+    auto* view = ScrollView::create(Size(400, 400));
+    view->setPosition(500, 500);
+    scene->addChild(view);
+    Texture2D* inView = place(view->getContainer(), "in-view.png", Vec2(100, 100));
+    Texture2D* scrolledAway = place(view->getContainer(), "scrolled-away.png", Vec2(100, 700));
+    auto* clip = ClippingNode::create(Node::create());  // a stencil that draws nothing
+    scene->addChild(clip);
+    Texture2D* masked = place(clip, "masked.png", Vec2(800, 300));
+    Texture2D* decoded = place(scene, "decoded.png", Vec2(300, 1500));
+    ASSERT_TRUE(decoded->loadPixels());
+
+    std::vector<Texture2D*> listed;
+    renderer->beginFrame();
+    const int calls = renderer->getDrawCallCount();
+    renderer->listUndecoded(
+        [&](Renderer* r) { scene->visit(r, AffineTransform::identity(), Color4B(255, 255, 255, 255)); }, listed);
+    EXPECT_EQ(renderer->getDrawCallCount(), calls) << "nothing drawn";
+    renderer->endFrame();
+    EXPECT_EQ(listed, (std::vector<Texture2D*>{shown, inView}));
+    for (Texture2D* t : {shown, beyond, inView, scrolledAway, masked}) EXPECT_FALSE(t->hasPixels()) << t->getName();
+    EXPECT_TRUE(near(pixel(300, 300), Rgba{0, 0, 0, 255})) << "nothing drawn";
+
+    draw();  // decodes those two together, then draws them
+    EXPECT_TRUE(shown->hasPixels());
+    EXPECT_TRUE(inView->hasPixels());
+    for (Texture2D* t : {beyond, scrolledAway, masked}) EXPECT_FALSE(t->hasPixels()) << t->getName();
+    EXPECT_TRUE(near(pixel(300, 300), Rgba{0, 200, 0, 255}));
+    EXPECT_TRUE(near(pixel(600, 600), Rgba{0, 200, 0, 255}));
+}
+
+// Pictures decoded together end as each decoded alone would: the pixels of
+// the file, a damaged file logged once and shown as the stand-in's checker.
+TEST_F(RendererTest, PicturesDecodedTogetherEndAsEachDecodedAlone) {
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    std::vector<Texture2D*> pictures;
+    for (int i = 0; i < 9; ++i)
+        pictures.push_back(cache->addImage(solidPng("together" + std::to_string(i) + ".png", 40 + 30 * i, 50,
+                                                    Uint8(20 * i), 100, 7)));
+    const std::string damaged = solidPng("damaged.png", 60, 40, 1, 2, 3);
+    {
+        std::fstream f(damaged, std::ios::in | std::ios::out | std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        const std::size_t idat = bytes.find("IDAT");
+        ASSERT_NE(idat, std::string::npos);
+        f.seekp(std::streamoff(idat + 10));
+        f.put(char(bytes[idat + 10] ^ 0x55));
+    }
+    pictures.push_back(cache->addImage(damaged));
+    for (Texture2D* t : pictures) ASSERT_FALSE(t->hasPixels());
+    LogCapture log;
+    auto badLines = [&] {
+        std::size_t n = 0;
+        for (const std::string& line : log.lines()) n += line.find("bad picture: " + damaged) != std::string::npos;
+        return n;
+    };
+
+    cache->decodeTogether(pictures);
+    for (int i = 0; i < 9; ++i) {
+        SCOPED_TRACE(i);
+        SDL_Surface* s = pictures[std::size_t(i)]->getSurface();
+        ASSERT_TRUE(pictures[std::size_t(i)]->hasPixels());
+        ASSERT_EQ(s->w, 40 + 30 * i);
+        const auto* p = pixelAt(s, s->w - 1, 49);
+        EXPECT_EQ(std::vector<int>(p, p + 4), (std::vector<int>{20 * i, 100, 7, 255}));
+        EXPECT_EQ(pictures[std::size_t(i)]->getAlphaFacts()->minAlpha, 255);
+    }
+    Texture2D* bad = pictures.back();
+    ASSERT_TRUE(bad->hasPixels());
+    const auto* p = pixelAt(bad->getSurface(), 0, 0);
+    EXPECT_EQ(std::vector<int>(p, p + 4), (std::vector<int>{255, 0, 255, 255})) << "the checker's magenta";
+    EXPECT_EQ(bad->getSurface()->w, 60);
+    EXPECT_EQ(badLines(), 1u);
+    cache->decodeTogether(pictures);  // nothing left to decode
+    EXPECT_EQ(badLines(), 1u);
+}
+
+// A large picture's texture let go of in a frame is taken over by a
+// picture of its size drawn in that frame, and does not outlive the frame;
+// small ones, and large ones no picture takes, are destroyed.
+TEST_F(RendererTest, ALargeTextureLetGoOfServesAPictureOfItsSizeInThatFrameOnly) {
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    auto picture = [&](const std::string& name, int w, int h, Uint8 g) {
+        Texture2D* t = cache->addImage(solidPng(name, w, h, 0, g, 0));
+        t->retain();
+        return t;
+    };
+    Texture2D* old = picture("old.png", 700, 500, 10);
+    Texture2D* next = picture("next.png", 700, 500, 200);
+    Texture2D* other = picture("other.png", 600, 500, 90);
+    Texture2D* small = picture("small.png", 100, 100, 50);
+    renderer->beginFrame();
+    SDL_Texture* oldTexture = renderer->textureFor(old);
+    ASSERT_TRUE(oldTexture);
+    ASSERT_TRUE(renderer->textureFor(small));
+    old->releasePixels();
+    small->releasePixels();
+    EXPECT_EQ(renderer->spareTextureCount(), 1u) << "the large one only";
+    EXPECT_EQ(renderer->textureFor(other) == oldTexture, false) << "another size";
+    EXPECT_EQ(renderer->textureFor(next), oldTexture);
+    EXPECT_EQ(renderer->spareTextureCount(), 0u);
+    // It shows the new picture: a radial progress timer draws through the texture.
+    auto* ring = ProgressTimer::create(Sprite::createWithTexture(next));
+    ring->setType(ProgressTimer::Type::RADIAL);
+    ring->setPercentage(60);
+    ring->setPosition(540, 960);
+    scene->addChild(ring);
+    scene->visit(renderer.get(), AffineTransform::identity(), Color4B(255, 255, 255, 255));
+    renderer->endFrame();
+    EXPECT_TRUE(near(pixel(640, 1060), Rgba{0, 200, 0, 255}));
+
+    renderer->beginFrame();
+    other->releasePixels();
+    EXPECT_EQ(renderer->spareTextureCount(), 1u);
+    renderer->endFrame();
+    EXPECT_EQ(renderer->spareTextureCount(), 0u) << "not kept past the frame";
+    for (Texture2D* t : {old, next, other, small}) t->release();
 }

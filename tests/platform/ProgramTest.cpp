@@ -119,6 +119,42 @@ TEST(Program, DrawEveryDrawsOneFrameInNAndEveryScreenshotFrame) {
     EXPECT_NE(r.output.find("background save"), std::string::npos) << "the run ends as always";
 }
 
+// --frame-times: a line per frame in its own file (the frame, its
+// milliseconds, the running screen), nothing of it in the log; a file that
+// cannot be written stops the run before it starts.
+TEST(Program, FrameTimesGoToTheirFileALinePerFrame) {
+    test::TempDir dir;
+    const std::string d = dir.path();
+    ProgramRun r = runProgram({"--headless", "--frames", "4", "--data-dir", d + "data", "--frame-times",
+                               d + "times.txt"},
+                              d + "out.txt");
+    EXPECT_EQ(r.status, 0) << r.output;
+    const std::string times = readFile(d + "times.txt");
+    std::istringstream lines(times);
+    long long expected = 1;
+    for (std::string line; std::getline(lines, line); ++expected) {
+        std::istringstream fields(line);
+        long long frame = 0;
+        double ms = -1;
+        std::string screen, rest;
+        ASSERT_TRUE(fields >> frame >> ms >> screen) << line;
+        EXPECT_EQ(frame, expected) << line;
+        EXPECT_GT(ms, 0) << line;
+        EXPECT_EQ(screen, "HomeScene") << line;
+        EXPECT_FALSE(fields >> rest) << line;
+    }
+    EXPECT_EQ(expected, 5) << "one line for each of the 4 frames";
+    EXPECT_EQ(r.output.find(times.substr(0, times.find('\n'))), std::string::npos) << r.output;
+
+    r = runProgram({"--headless", "--frames", "2", "--data-dir", d + "data", "--frame-times", d + "none/times.txt"},
+                   d + "out.txt");
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_EQ(r.output, "torvane: cannot write the frame times file " + d + "none/times.txt\n");
+    r = runProgram({"--headless", "--frame-times", ""}, d + "out.txt");
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find("--frame-times needs a file"), std::string::npos) << r.output;
+}
+
 TEST(Program, BadArgumentsAndMalformedScriptsExitTwo) {
     test::TempDir dir;
     writeFile(dir.path() + "bad.txt", "1 down 10 10\n\n3 down ten 10\n");
