@@ -62,13 +62,19 @@ std::string pictureTooLarge(long long w, long long h) {
 class SdlAllocationBound {
 public:
     SdlAllocationBound() {
+        install();
+        _active = true;
+        _refused = false;
+    }
+    // Puts the bounded allocator in SDL's place, once. SDL reads its
+    // allocator without a lock, so this must run while no other thread
+    // allocates through SDL: before decoding threads start.
+    static void install() {
         static std::once_flag installed;
         std::call_once(installed, [] {
             SDL_GetMemoryFunctions(&_malloc, &_calloc, &_realloc, &_free);
             SDL_SetMemoryFunctions(boundedMalloc, boundedCalloc, boundedRealloc, _free);
         });
-        _active = true;
-        _refused = false;
     }
     ~SdlAllocationBound() { _active = false; }
     SdlAllocationBound(const SdlAllocationBound&) = delete;
@@ -358,6 +364,9 @@ bool Texture2D::decodeFile(std::string* why) {
         SDL_Surface* loaded = nullptr;
         bool refused = false;
         {
+            // SDL_image keeps its loaders' state unlocked: one decoding at a time.
+            static std::mutex imageLoader;
+            std::lock_guard<std::mutex> one(imageLoader);
             SdlAllocationBound bound;
             loaded = IMG_Load_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1);
             refused = bound.refused();
@@ -558,6 +567,7 @@ void TextureCache::decodeTogether(const std::vector<Texture2D*>& textures) {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t helpers = std::min<std::size_t>({kDecodeHelpers, cores - 1, n - 1});
     std::vector<std::thread> threads;
+    SdlAllocationBound::install();
     try {
         while (threads.size() < helpers) threads.emplace_back(work);
     } catch (const std::system_error&) {
