@@ -194,6 +194,9 @@ TEST_F(SaveLogTest, WithoutSharedMemoryTheSaveIsKeptOnTheRollbackJournal) {
             const std::vector<std::string> saved = log.lines();
             lines.insert(lines.end(), saved.begin(), saved.end());
             EXPECT_FALSE(SqliteHelper::shareDB()->usesWriteAheadLog());
+            // The game holds the file no more than between its statements.
+            EXPECT_EQ(gametest::queryOne(dbPath(), "select higher_score from user_info"), "5555")
+                << "another program reads the save while the game runs";
             SqliteHelper::shareDB()->createMemoryDb();
         }
         EXPECT_EQ(linesWith(lines, "KELVData.db: its file system cannot hold the write-ahead log's shared memory ("),
