@@ -317,6 +317,11 @@ TEST_F(SqliteHelperTest, FileCheckTellsSoundFilesFromUnreadableAndLockedOnes) {
     std::string why;
     EXPECT_EQ(SqliteHelper::checkDatabaseFile(path, why), Check::Busy);
     other.exec("rollback");
+    // The same for a file in log mode that the other program holds alone:
+    // busy, not looked at as the file stands.
+    other.exec("pragma journal_mode = wal; pragma locking_mode = exclusive; begin exclusive");
+    EXPECT_EQ(SqliteHelper::checkDatabaseFile(path, why), Check::Busy) << why;
+    other.exec("rollback");
 }
 
 TEST_F(SqliteHelperTest, InMemoryCopyOfADatabaseFile) {

@@ -100,6 +100,11 @@ TEST_F(EngineTest, AFailedPictureFileShowsTheStandInIsLoggedOnceAndIsNotReadAgai
          4096},
         {"a BMP claiming 30000 x 30000", bmpClaiming(30000, 30000), 0, "more than 8192 x 8192 pixels", 4096},
         {"1 MiB that is no picture", "not a picture", 1u << 20, "", (1 << 20) + 4096},
+        // At the bound the file is read, and fails only as no picture.
+        {"64 MiB that is no picture", "not a picture", 64u << 20, "Unsupported image format", (64 << 20) + 4096},
+        // Small enough for SDL's allocator, too wide to be taken.
+        {"a BMP of 8193 x 1", bmpClaiming(8193, 1) + std::string(8193 * 4, '\x7F'), 0,
+         "8193 x 1 pixels, more than 8192 a side", 64 << 10},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,7 +1,8 @@
-// The save file's write-ahead log at start-up: a file system that cannot
-// hold the log's shared memory keeps the save on the rollback journal, and
-// a save in log mode that cannot be written is played as it is and not
-// saved, as a save on the journal is.
+// The save file's write-ahead log: the game's commits wait on no disk sync
+// and the save at exit leaves the file alone holding them; a file system
+// that cannot hold the log's shared memory keeps the save on the rollback
+// journal, and a save in log mode that cannot be written is played as it is
+// and not saved, as a save on the journal is.
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "AppDelegate.h"
+#include "DBManager.h"
 #include "SqliteHelper.h"
 #include "StartupTestSupport.h"
 
@@ -61,6 +63,45 @@ private:
     sqlite3_vfs* base;
     sqlite3_vfs vfs;
     std::map<const sqlite3_io_methods*, sqlite3_io_methods> methods;
+};
+
+// SQLite's own file system counting the syncs of its files, the default
+// while `counting` is on. It is never unregistered: a connection made
+// through it may outlive the test.
+struct SyncCount {
+    static void counting(bool on) {
+        static bool made = false;
+        if (!made) {
+            made = true;
+            base = sqlite3_vfs_find(nullptr);
+            vfs = *base;
+            vfs.zName = "torvane-test-sync-count";
+            vfs.xOpen = &open;
+        }
+        sqlite3_vfs_register(on ? &vfs : base, 1);
+    }
+    static inline int syncs = 0;
+
+private:
+    static int open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+        const int code = base->xOpen(base, name, file, flags, outFlags);
+        if (code != SQLITE_OK || !file->pMethods) return code;
+        auto [entry, added] = copies.try_emplace(file->pMethods, *file->pMethods);
+        if (added) {
+            entry->second.xSync = &sync;
+            originals[&entry->second] = entry->first;
+        }
+        file->pMethods = &entry->second;
+        return code;
+    }
+    static int sync(sqlite3_file* file, int flags) {
+        ++syncs;
+        return originals.at(file->pMethods)->xSync(file, flags);
+    }
+    static inline sqlite3_vfs* base = nullptr;
+    static inline sqlite3_vfs vfs{};
+    static inline std::map<const sqlite3_io_methods*, sqlite3_io_methods> copies;  // by SQLite's own
+    static inline std::map<const sqlite3_io_methods*, const sqlite3_io_methods*> originals;  // by copy
 };
 
 class SaveLogTest : public startuptest::StartupTest {
@@ -153,6 +194,9 @@ TEST_F(SaveLogTest, WithoutSharedMemoryTheSaveIsKeptOnTheRollbackJournal) {
             const std::vector<std::string> saved = log.lines();
             lines.insert(lines.end(), saved.begin(), saved.end());
             EXPECT_FALSE(SqliteHelper::shareDB()->usesWriteAheadLog());
+            // The game holds the file no more than between its statements.
+            EXPECT_EQ(gametest::queryOne(dbPath(), "select higher_score from user_info"), "5555")
+                << "another program reads the save while the game runs";
             SqliteHelper::shareDB()->createMemoryDb();
         }
         EXPECT_EQ(linesWith(lines, "KELVData.db: its file system cannot hold the write-ahead log's shared memory ("),
@@ -167,6 +211,34 @@ TEST_F(SaveLogTest, WithoutSharedMemoryTheSaveIsKeptOnTheRollbackJournal) {
         EXPECT_EQ(sql.value("pragma journal_mode"), "delete");
         EXPECT_EQ(sql.value("select higher_score from user_info"), "5555");
         EXPECT_EQ(sql.value("pragma integrity_check"), "ok");
+    }
+}
+
+// The game's writes commit into the log without waiting on the disk, on
+// the save's first session (the log turned on at its first write) as on
+// any later one (a save already in log mode); the save at exit then copies
+// them into the file and empties the log, so that the file alone holds them.
+TEST_F(SaveLogTest, WritesCommitWithoutASyncAndTheSaveAtExitLeavesThemInTheFileAlone) {
+    for (const bool logMode : {false, true}) {
+        SCOPED_TRACE(logMode ? "a save in log mode" : "a save on the rollback journal");
+        makeSave(logMode);
+        SyncCount::counting(true);
+        start();
+        DBManager* db = DBManager::shareManager();
+        db->updateOtherLightningNum(100);  // turns the log on, or starts it anew
+        SyncCount::syncs = 0;
+        for (int n = 101; n <= 110; ++n) db->updateOtherLightningNum(n);
+        EXPECT_EQ(SyncCount::syncs, 0) << "ten commits";
+        EXPECT_TRUE(SqliteHelper::shareDB()->usesWriteAheadLog());
+        app.applicationDidEnterBackground();
+        EXPECT_EQ(fs::file_size(dbPath() + "-wal"), 0u);
+        const std::string alone = root + "/alone.db";
+        fs::copy_file(dbPath(), alone, fs::copy_options::overwrite_existing);
+        EXPECT_EQ(gametest::queryOne(alone, "select other_lightning from lightning"), "110");
+        EXPECT_EQ(gametest::queryOne(alone, "select higher_score from user_info"), "4321");
+        SqliteHelper::shareDB()->createMemoryDb();
+        SyncCount::counting(false);
+        fs::remove(alone);
     }
 }
 
