@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BytesRead.h"
 #include "EngineFixture.h"
 #include "PngFile.h"
 #include "TempDir.h"
@@ -44,18 +45,7 @@ std::string bmpClaiming(std::uint32_t w, std::uint32_t h) {
     return s;
 }
 
-// Bytes this process has read through read calls so far, less what these
-// looks at /proc/self/io read themselves.
-long long bytesRead() {
-    static long long looks = 0;
-    std::ifstream io("/proc/self/io");
-    const std::string text((std::istreambuf_iterator<char>(io)), std::istreambuf_iterator<char>());
-    const std::size_t at = text.find("rchar: ");
-    const long long total = at == std::string::npos ? -1 : std::stoll(text.substr(at + 7));
-    const long long read = total - looks;
-    looks += (long long)text.size();
-    return read;
-}
+using test::bytesRead;
 
 }  // namespace
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +7,7 @@
 #include "base/Log.h"
 #include "base/FileUtils.h"
 #include "platform/UserDefault.h"
+#include "BytesRead.h"
 #include "TempDir.h"
 
 using namespace eng;
@@ -103,9 +103,10 @@ TEST(UserDefault, AFileOver1MiBIsReadAsEmptyWithoutBeingRead) {
         }
         if (c.sparse) std::filesystem::resize_file(path, c.size);
         LogCapture capture;
-        const auto start = std::chrono::steady_clock::now();
+        const long long before = test::bytesRead();
         EXPECT_EQ(UserDefault(path).getIntegerForKey("index"), c.index);
-        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+        // No further than a byte past the bound (a read of 64 KiB at most).
+        EXPECT_LE(test::bytesRead() - before, (1 << 20) + (64 << 10));
         EXPECT_EQ(capture.contains("are unreadable"), c.index == 0);
     }
 }
