@@ -30,8 +30,10 @@
 #include "HelpScene.h"
 #include "HeroDetail.h"
 #include "HeroList.h"
+#include "HeroUpdate.h"
 #include "MainMenu.h"
 #include "MainScene.h"
+#include "PassLevel.h"
 #include "PurchaseScene.h"
 #include "ScreenFrame.h"
 #include "ShareFriends.h"
@@ -290,6 +292,60 @@ void BM_DialogFromBattleHeroDetail(benchmark::State& state) {
 }
 BENCHMARK(BM_DialogFromBattleHeroDetail)->Apply(coldAndWindow);
 
+// The two screens the battle opens by itself: the level result at the end
+// of the win's sweep (its last call, the board already cleared), and the
+// hero level-up page at the end of the refill after a move that raised a
+// seated hero's grade (built and shown as the refill does).
+void BM_LevelResultFromBattle(benchmark::State& state) {
+    Live live(state.range(1) != 0);
+    if (!live.ready(state)) return;
+    const bool cold = state.range(0) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        GameRecord::shared()->setSelectLevel(20);
+        MainScene* battle = live.battle(cold);
+        if (!battle) {
+            state.SkipWithError("no battle");
+            break;
+        }
+        // The sweep: one tile a call, then the frames of its last rings.
+        for (int i = 0; i < 56; ++i) battle->clearMatrixOneByOne();
+        live.frames(kLiveFrames);
+        state.ResumeTiming();
+
+        battle->clearMatrixOneByOne();
+        live.frame();
+    }
+    if (!live.shown<PassLevel>()) state.SkipWithError("no level result");
+}
+BENCHMARK(BM_LevelResultFromBattle)->Apply(coldAndWindow);
+
+eng::Scene* levelUpPage() {
+    HeroUpdate* page = HeroUpdate::create();
+    if (!page) return nullptr;
+    page->initUI(kSeatedHero, 15, 16);
+    return screen::sceneWith(page);
+}
+
+void BM_LevelUpFromBattle(benchmark::State& state) {
+    Live live(state.range(1) != 0);
+    if (!live.ready(state)) return;
+    const bool cold = state.range(0) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!live.battle(cold)) {
+            state.SkipWithError("no battle");
+            break;
+        }
+        state.ResumeTiming();
+
+        if (eng::Scene* scene = levelUpPage()) live.director->replaceScene(scene);
+        live.frame();
+    }
+    if (!live.shown<HeroUpdate>()) state.SkipWithError("no level-up page");
+}
+BENCHMARK(BM_LevelUpFromBattle)->Apply(coldAndWindow);
+
 // Back to the battle: a screen opened from a live battle runs a few frames,
 // then its close button (or last page, or OK) builds a new battle; timed are
 // the call and the frame that follows it.
@@ -375,6 +431,20 @@ void BM_BattleFromDialog(benchmark::State& state) {
                           dialog->menuBack(ok);
                       });
 }
+// The level result's continue, which enters the next level afresh (level
+// 20 won each time).
+void BM_BattleFromLevelResult(benchmark::State& state) {
+    back<PassLevel>(
+        state,
+        [] {
+            GameRecord::shared()->setSelectLevel(20);
+            return PassLevel::createScene();
+        },
+        [](Live&, PassLevel* result) { result->menuGoOn(nullptr); });
+}
+void BM_BattleFromLevelUp(benchmark::State& state) {
+    back<HeroUpdate>(state, levelUpPage, [](Live&, HeroUpdate* page) { page->menuClose(nullptr); });
+}
 void inWindow(benchmark::internal::Benchmark* b) {
     b->ArgName("window")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 }
@@ -386,6 +456,8 @@ BENCHMARK(BM_BattleFromMainMenu)->Apply(inWindow);
 BENCHMARK(BM_BattleFromHeroDetail)->Apply(inWindow);
 BENCHMARK(BM_BattleFromHelp)->Apply(inWindow);
 BENCHMARK(BM_BattleFromDialog)->Apply(inWindow);
+BENCHMARK(BM_BattleFromLevelResult)->Apply(inWindow);
+BENCHMARK(BM_BattleFromLevelUp)->Apply(inWindow);
 
 }  // namespace
 
