@@ -332,3 +332,16 @@ TEST_F(WindowProgram, KeysOtherThanBackAndMenuLeaveTheBattleRunning) {
     EXPECT_EQ(test::occurrences(text, "call int exit() succeed"), 1u) << context();
     EXPECT_NE(text.find("host: asked to exit"), std::string::npos) << context();
 }
+
+// The keyboard's Back key is the phone's back key too.
+TEST_F(WindowProgram, TheKeyboardsBackKeySavesAndEndsTheProgramAsEscapeDoes) {
+    std::string printed;
+    ASSERT_TRUE(runClient(*x, {"xdotool", "windowfocus", "--sync", window}, clientOut, &printed)) << printed;
+    ASSERT_TRUE(runClient(*x, {"xdotool", "key", "XF86Back"}, clientOut, &printed)) << printed;
+    int status = -1;
+    const bool ended = waitFor(30, [&] { return waitpid(game, &status, WNOHANG) == game; });
+    ASSERT_TRUE(ended) << "the Back key did not end the program; " << context();
+    game = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "; " << context();
+    EXPECT_EQ(test::occurrences(test::readFile(log), "call int exit() succeed"), 1u) << context();
+}
