@@ -286,6 +286,24 @@ void emptyRegistry() {
     registry->getshadowExpVector().clear();
 }
 
+// What the last timed move left on `scene` (swords, overlay, rings,
+// numbers, the falls' call-back, its tiles) goes, since no frame runs to
+// take it away; `built` are the scene's children before any move.
+void clearLastMove(MainScene* scene, const std::vector<Node*>& built) {
+    emptyRegistry();
+    scene->stopAllActions();
+    scene->noTouchLayer = nullptr;
+    std::vector<Node*> left;
+    for (Node* child : scene->getChildren())
+        if (std::find(built.begin(), built.end(), child) == built.end()) left.push_back(child);
+    for (Node* child : scene->tileLayer->getChildren()) left.push_back(child);
+    for (Node* child : left) child->removeFromParentAndCleanup(true);
+    for (PlayCard*& card : scene->playCardMatrix) {
+        delete card;
+        card = nullptr;
+    }
+}
+
 // A tap on a group of 10 swords (row 0 and two above it): the resolver from
 // its entry through launching the swords, taking the tiles off, the boss
 // and turn checks and the falls' actions (no frame stepped).
@@ -297,20 +315,7 @@ void BM_TapMoveTenSwords(benchmark::State& state) {
     const std::vector<Node*> built(scene->getChildren().begin(), scene->getChildren().end());
     for (auto _ : state) {
         state.PauseTiming();
-        // What the last move left (swords, overlay, rings, numbers, the
-        // falls' call-back) goes; no frame runs to take it away.
-        emptyRegistry();
-        scene->stopAllActions();
-        scene->noTouchLayer = nullptr;
-        std::vector<Node*> left;
-        for (Node* child : scene->getChildren())
-            if (std::find(built.begin(), built.end(), child) == built.end()) left.push_back(child);
-        for (Node* child : scene->tileLayer->getChildren()) left.push_back(child);
-        for (Node* child : left) child->removeFromParentAndCleanup(true);
-        for (PlayCard*& card : scene->playCardMatrix) {
-            delete card;
-            card = nullptr;
-        }
+        clearLastMove(scene, built);
         scene->topMenu->setT_level_require_turn("21");
         battle.lay(rows);
         AutoreleasePool::getInstance()->clear();
@@ -341,18 +346,7 @@ void BM_TapMoveWithWrites(benchmark::State& state) {
     const std::vector<Node*> built(scene->getChildren().begin(), scene->getChildren().end());
     for (auto _ : state) {
         state.PauseTiming();
-        emptyRegistry();
-        scene->stopAllActions();
-        scene->noTouchLayer = nullptr;
-        std::vector<Node*> left;
-        for (Node* child : scene->getChildren())
-            if (std::find(built.begin(), built.end(), child) == built.end()) left.push_back(child);
-        for (Node* child : scene->tileLayer->getChildren()) left.push_back(child);
-        for (Node* child : left) child->removeFromParentAndCleanup(true);
-        for (PlayCard*& card : scene->playCardMatrix) {
-            delete card;
-            card = nullptr;
-        }
+        clearLastMove(scene, built);
         for (int heroId : {2, 3, 4}) db->updateSkillTime(heroId, 5);
         db->updateExperience(0, 2);
         db->getHeros();

@@ -185,26 +185,79 @@ eng::Vec2 pressOn(Live& live, eng::Node* node) {
     return at;
 }
 
-// How a screen is opened from the live battle: `press` (not timed) puts
-// the finger down or opens a pop-up, `open` (timed, with the frame after
-// it) lifts it or makes the call.
-struct Route {
-    std::function<eng::Vec2(Live&, MainScene*)> press;
-    std::function<void(Live&, MainScene*, eng::Vec2)> open;
-};
+// How a screen is opened from the live battle: run untimed on the battle
+// (a finger put down, a pop-up or a screen on the way opened), it gives the
+// timed step that opens the screen (the finger lifted, the call made),
+// or null when the way there was not found.
+using Route = std::function<std::function<void()>(Live&, MainScene*)>;
 
 Route bottomBar(int tag) {
-    return {[tag](Live& live, MainScene* battle) { return pressOn(live, itemWithTag(battle->bottomMenu, tag)); },
-            [](Live& live, MainScene*, eng::Vec2 at) { live.director->getEventDispatcher()->dispatchTouchEnded(at); }};
+    return [tag](Live& live, MainScene* battle) -> std::function<void()> {
+        eng::MenuItem* button = itemWithTag(battle->bottomMenu, tag);
+        if (!button) return nullptr;
+        const eng::Vec2 at = pressOn(live, button);
+        return [&live, at] { live.director->getEventDispatcher()->dispatchTouchEnded(at); };
+    };
 }
 
 Route heroDetail() {
-    return {[](Live& live, MainScene* battle) {
-                battle->clickHero(itemWithTag(battle->heroMenu, kSeatedHero));
-                live.frames(12);  // the pop-up's scaling
-                return eng::Vec2();
-            },
-            [](Live&, MainScene* battle, eng::Vec2) { battle->popMenu(kSeatedHero, MainScene::POP_DETAILS); }};
+    return [](Live& live, MainScene* battle) -> std::function<void()> {
+        battle->clickHero(itemWithTag(battle->heroMenu, kSeatedHero));
+        live.frames(12);  // the pop-up's scaling
+        return [battle] { battle->popMenu(kSeatedHero, MainScene::POP_DETAILS); };
+    };
+}
+
+// The screens one step further: the help from the battle's main menu, and
+// a dialog from the hero detail the battle opened (withdrawing the hero).
+Route helpFromMenu() {
+    return [](Live& live, MainScene*) -> std::function<void()> {
+        live.director->replaceScene(MainMenu::createScene());
+        live.frames(kLiveFrames);
+        auto* menu = live.shown<MainMenu>();
+        auto* table = firstOf<eng::TableView>(menu);
+        eng::TableViewCell* cell = table ? table->cellAtIndex(MainMenu::ROW_HELP) : nullptr;
+        if (!cell) return nullptr;
+        return [menu, table, cell] { menu->tableCellTouched(table, cell); };
+    };
+}
+
+Route dialogFromHeroDetail() {
+    return [](Live& live, MainScene* battle) -> std::function<void()> {
+        battle->popMenu(kSeatedHero, MainScene::POP_DETAILS);
+        live.frames(kLiveFrames);
+        auto* page = live.shown<HeroDetail>();
+        if (!page) return nullptr;
+        return [page] { page->leaveFun(nullptr); };
+    };
+}
+
+// The two screens the battle opens by itself: the level result at the end
+// of the win's sweep (its last call, the board already cleared), and the
+// hero level-up page at the end of the refill after a move that raised a
+// seated hero's grade (built and shown as the refill does).
+Route levelResult() {
+    return [](Live& live, MainScene* battle) -> std::function<void()> {
+        // The sweep: one tile a call, then the frames of its last rings.
+        for (int i = 0; i < 56; ++i) battle->clearMatrixOneByOne();
+        live.frames(kLiveFrames);
+        return [battle] { battle->clearMatrixOneByOne(); };
+    };
+}
+
+eng::Scene* levelUpPage() {
+    HeroUpdate* page = HeroUpdate::create();
+    if (!page) return nullptr;
+    page->initUI(kSeatedHero, 15, 16);
+    return screen::sceneWith(page);
+}
+
+Route levelUp() {
+    return [](Live& live, MainScene*) -> std::function<void()> {
+        return [&live] {
+            if (eng::Scene* scene = levelUpPage()) live.director->replaceScene(scene);
+        };
+    };
 }
 
 void opening(benchmark::State& state, const Route& route) {
@@ -214,16 +267,17 @@ void opening(benchmark::State& state, const Route& route) {
     for (auto _ : state) {
         state.PauseTiming();
         MainScene* battle = live.battle(cold);
-        if (!battle) {
-            state.SkipWithError("no battle");
+        const std::function<void()> open = battle ? route(live, battle) : nullptr;
+        if (!open) {
+            state.SkipWithError(battle ? "the way to the screen was not found" : "no battle");
             break;
         }
-        const eng::Vec2 at = route.press(live, battle);
         state.ResumeTiming();
 
-        route.open(live, battle, at);
+        open();
         live.frame();
     }
+    if (live.shown<MainScene>()) state.SkipWithError("the screen did not open");
     state.counters["draw_calls"] = double(live.renderer->getDrawCallCount());
 }
 
@@ -237,113 +291,19 @@ void BM_AchievementsFromBattle(benchmark::State& state) { opening(state, bottomB
 void BM_ShareFromBattle(benchmark::State& state) { opening(state, bottomBar(BottomMenu::SHARE)); }
 void BM_MainMenuFromBattle(benchmark::State& state) { opening(state, bottomBar(BottomMenu::MAIN_MENU)); }
 void BM_HeroDetailFromBattle(benchmark::State& state) { opening(state, heroDetail()); }
+void BM_HelpFromBattleMenu(benchmark::State& state) { opening(state, helpFromMenu()); }
+void BM_DialogFromBattleHeroDetail(benchmark::State& state) { opening(state, dialogFromHeroDetail()); }
+void BM_LevelResultFromBattle(benchmark::State& state) { opening(state, levelResult()); }
+void BM_LevelUpFromBattle(benchmark::State& state) { opening(state, levelUp()); }
 BENCHMARK(BM_ShopFromBattle)->Apply(coldAndWindow);
 BENCHMARK(BM_HeroListFromBattle)->Apply(coldAndWindow);
 BENCHMARK(BM_AchievementsFromBattle)->Apply(coldAndWindow);
 BENCHMARK(BM_ShareFromBattle)->Apply(coldAndWindow);
 BENCHMARK(BM_MainMenuFromBattle)->Apply(coldAndWindow);
 BENCHMARK(BM_HeroDetailFromBattle)->Apply(coldAndWindow);
-
-// The screens one step further: the help from the battle's main menu, and
-// a dialog from the hero detail the battle opened (withdrawing the hero).
-void BM_HelpFromBattleMenu(benchmark::State& state) {
-    Live live(state.range(1) != 0);
-    if (!live.ready(state)) return;
-    const bool cold = state.range(0) != 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        live.battle(cold);
-        live.director->replaceScene(MainMenu::createScene());
-        live.frames(kLiveFrames);
-        auto* menu = live.shown<MainMenu>();
-        auto* table = firstOf<eng::TableView>(menu);
-        eng::TableViewCell* cell = table ? table->cellAtIndex(MainMenu::ROW_HELP) : nullptr;
-        if (!cell) {
-            state.SkipWithError("no help row");
-            break;
-        }
-        state.ResumeTiming();
-
-        menu->tableCellTouched(table, cell);
-        live.frame();
-    }
-}
 BENCHMARK(BM_HelpFromBattleMenu)->Apply(coldAndWindow);
-
-void BM_DialogFromBattleHeroDetail(benchmark::State& state) {
-    Live live(state.range(1) != 0);
-    if (!live.ready(state)) return;
-    const bool cold = state.range(0) != 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        MainScene* battle = live.battle(cold);
-        battle->popMenu(kSeatedHero, MainScene::POP_DETAILS);
-        live.frames(kLiveFrames);
-        auto* page = live.shown<HeroDetail>();
-        if (!page) {
-            state.SkipWithError("no hero detail");
-            break;
-        }
-        state.ResumeTiming();
-
-        page->leaveFun(nullptr);
-        live.frame();
-    }
-}
 BENCHMARK(BM_DialogFromBattleHeroDetail)->Apply(coldAndWindow);
-
-// The two screens the battle opens by itself: the level result at the end
-// of the win's sweep (its last call, the board already cleared), and the
-// hero level-up page at the end of the refill after a move that raised a
-// seated hero's grade (built and shown as the refill does).
-void BM_LevelResultFromBattle(benchmark::State& state) {
-    Live live(state.range(1) != 0);
-    if (!live.ready(state)) return;
-    const bool cold = state.range(0) != 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        GameRecord::shared()->setSelectLevel(20);
-        MainScene* battle = live.battle(cold);
-        if (!battle) {
-            state.SkipWithError("no battle");
-            break;
-        }
-        // The sweep: one tile a call, then the frames of its last rings.
-        for (int i = 0; i < 56; ++i) battle->clearMatrixOneByOne();
-        live.frames(kLiveFrames);
-        state.ResumeTiming();
-
-        battle->clearMatrixOneByOne();
-        live.frame();
-    }
-    if (!live.shown<PassLevel>()) state.SkipWithError("no level result");
-}
 BENCHMARK(BM_LevelResultFromBattle)->Apply(coldAndWindow);
-
-eng::Scene* levelUpPage() {
-    HeroUpdate* page = HeroUpdate::create();
-    if (!page) return nullptr;
-    page->initUI(kSeatedHero, 15, 16);
-    return screen::sceneWith(page);
-}
-
-void BM_LevelUpFromBattle(benchmark::State& state) {
-    Live live(state.range(1) != 0);
-    if (!live.ready(state)) return;
-    const bool cold = state.range(0) != 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (!live.battle(cold)) {
-            state.SkipWithError("no battle");
-            break;
-        }
-        state.ResumeTiming();
-
-        if (eng::Scene* scene = levelUpPage()) live.director->replaceScene(scene);
-        live.frame();
-    }
-    if (!live.shown<HeroUpdate>()) state.SkipWithError("no level-up page");
-}
 BENCHMARK(BM_LevelUpFromBattle)->Apply(coldAndWindow);
 
 // Back to the battle: a screen opened from a live battle runs a few frames,

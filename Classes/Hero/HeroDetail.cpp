@@ -117,7 +117,6 @@ void HeroDetail::initWithUI(int heroNumber, std::string cost, int mode) {
     price->setColor(Tools::storedInt(costText) > knives ? kTooDear : kAffordable);
     if (costText == "0") deploy->setVisible(false);
 
-
     eng::Menu* menu = eng::Menu::create();
     menu->setPosition(0, 0);
     if (mode == DETAIL_LIST) {

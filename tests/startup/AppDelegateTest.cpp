@@ -362,11 +362,7 @@ TEST_F(AppDelegateTest, ASaveThatCannotBeWrittenIsPlayedAndSaidToBeUnsaved) {
         gametest::Sql(dbPath()).exec("update user_info set higher_score = 4321");
         const std::string cannot = c.protect();
         if (!cannot.empty()) GTEST_SKIP() << c.name << " cannot be made here (" << cannot << ")";
-        // Undone however the case ends: an immutable file would outlive the test.
-        struct Undo {
-            const std::function<void()>& undo;
-            ~Undo() { undo(); }
-        } undo{c.undo};
+        const startuptest::UndoOnExit undo{c.undo};
         const std::string before = readAll(dbPath());
         Director::getInstance()->reset();
         resetRecord();

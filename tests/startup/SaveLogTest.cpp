@@ -295,11 +295,7 @@ TEST_F(SaveLogTest, ASaveInLogModeThatCannotBeWrittenIsPlayedAndSaidToBeUnsaved)
         const std::string cannot = c.protect();
         if (!cannot.empty()) GTEST_SKIP() << c.name << " cannot be made here (" << cannot << ")";
         {
-            // Undone however the case ends: an immutable file would outlive the test.
-            struct Undo {
-                const std::function<void()>& undo;
-                ~Undo() { undo(); }
-            } undo{c.undo};
+            const startuptest::UndoOnExit undo{c.undo};
             const std::vector<std::string> lines = start();
             EXPECT_EQ(linesWith(lines, "this session is not saved"), 1u) << ::testing::PrintToString(lines);
             EXPECT_EQ(linesWith(lines, "KELVData.db cannot be written ("), 1u) << ::testing::PrintToString(lines);

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,6 +105,13 @@ protected:
 
     std::unique_ptr<gametest::ShippedData> data;
     std::string dir;  // ends with "/"
+};
+
+// Runs `undo` when it goes out of scope, however the scope ends (an
+// immutable file must not outlive its test).
+struct UndoOnExit {
+    const std::function<void()>& undo;
+    ~UndoOnExit() { undo(); }
 };
 
 // Sets or clears the immutable attribute of a file or directory: nobody,

@@ -19,16 +19,9 @@ bash "$(dirname "$0")/../deps.sh" measure > /dev/null
 work=$(mktemp -d /tmp/torvane-syncs-XXXXXX)
 trap '[[ -n "${KEEP_WORK:-}" ]] || rm -rf "$work"' EXIT
 
-mkdir "$work/data"
-cp "$build/Resources/KELVData.db" "$work/data/KELVData.db"
-sqlite3 "$work/data/KELVData.db" <<SQL
-update user_info set lastlogin_date = '$(date +%Y%m%d)', new_guide_flag = 1;
-update lightning set fixed_lightning = 5, other_lightning = 100;
-delete from hero_war;
-insert into hero_war (hero_id, order_num) values (16, 1), (12, 2), (9, 3);
-update game_heros set hero_is_had = 1, hero_in_war = 1, hero_now_grade = 15, remain_skill_cooling = 0
-  where hero_uid in (16, 12, 9);
-SQL
+# shellcheck source=tools/soak/crafted-save.sh
+source "$(dirname "$0")/crafted-save.sh"
+craft_save "$build" "$work/data"
 "$build/tools/soak/torvane_soakscript" "$seed" "$moves" > "$work/script.txt"
 last=$(tail -n 1 "$work/script.txt" | cut -d' ' -f1)
 count() { awk -v call="$1" '$NF == call { n = $4 } END { print n + 0 }' "$work/strace.txt"; }
