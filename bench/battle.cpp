@@ -304,6 +304,18 @@ void clearLastMove(MainScene* scene, const std::vector<Node*>& built) {
     }
 }
 
+// Lays `rows` on the battle's board and selects the group a tap on the
+// bottom-left tile takes, with 21 turns left.
+void selectForTap(Battle& battle, const std::vector<std::string>& rows) {
+    MainScene* scene = battle.scene;
+    scene->topMenu->setT_level_require_turn("21");
+    battle.lay(rows);
+    AutoreleasePool::getInstance()->clear();
+    scene->touchedPlayCard = scene->cardAt(0, 0);
+    scene->isStackMode = false;
+    scene->genSelectedList(scene->touchedPlayCard);
+}
+
 // A tap on a group of 10 swords (row 0 and two above it): the resolver from
 // its entry through launching the swords, taking the tiles off, the boss
 // and turn checks and the falls' actions (no frame stepped).
@@ -316,12 +328,7 @@ void BM_TapMoveTenSwords(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         clearLastMove(scene, built);
-        scene->topMenu->setT_level_require_turn("21");
-        battle.lay(rows);
-        AutoreleasePool::getInstance()->clear();
-        scene->touchedPlayCard = scene->cardAt(0, 0);
-        scene->isStackMode = false;
-        scene->genSelectedList(scene->touchedPlayCard);
+        selectForTap(battle, rows);
         state.ResumeTiming();
         scene->deleteSelectedList();
     }
@@ -351,12 +358,7 @@ void BM_TapMoveWithWrites(benchmark::State& state) {
         db->updateExperience(0, 2);
         db->getHeros();
         scene->herosInfo = GameRecord::shared()->allHeros;
-        scene->topMenu->setT_level_require_turn("21");
-        battle.lay(rows);
-        AutoreleasePool::getInstance()->clear();
-        scene->touchedPlayCard = scene->cardAt(0, 0);
-        scene->isStackMode = false;
-        scene->genSelectedList(scene->touchedPlayCard);
+        selectForTap(battle, rows);
         state.ResumeTiming();
         scene->deleteSelectedList();
     }
